@@ -1,0 +1,64 @@
+// The conversion run: point files in, legacy VTK 2.0 ASCII files out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quarnel {
+
+// Names of the two staging files, relative to the current directory.
+inline constexpr const char* kPointsStagingName = "paraview_conv_xyz.tmp";
+inline constexpr const char* kScalarStagingName = "paraview_conv_z.tmp";
+
+// Limits of a path and of a line, in characters.
+inline constexpr std::size_t kMinPathLength = 4;
+inline constexpr std::size_t kMaxLineLength = 1023;
+// The most points one output can hold: the CELLS line counts 2n in 32 bits.
+inline constexpr std::uint32_t kMaxPointsPerFile = 2147483647u;
+
+// Called once per path, in processing order (last listed path first), with
+// the path's zero-based position in the list, after its output is complete
+// and flushed.
+using FileConvertedHandler = std::function<void(std::int32_t position)>;
+
+// How much of the input being read has been read so far.
+struct ReadProgress {
+  std::int32_t position = 0;     // of the path in the list
+  bool minimumSearch = false;    // true while the minima are being looked for
+  std::uint64_t bytesRead = 0;
+  std::uint64_t fileSize = 0;    // 0 when unknown
+};
+using ProgressHandler = std::function<void(const ReadProgress&)>;
+
+// A path that did not convert cleanly, with one plain message (several
+// problems of one path are joined by "; ").
+struct ConversionProblem {
+  std::int32_t position = 0;
+  std::string path;
+  std::string message;
+};
+
+struct ConvertOptions {
+  // Called at most every kProgressInterval while inputs are read.
+  ProgressHandler onProgress;
+  // Points taken from one input at the most; lines past it are not used.
+  std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
+};
+
+// Converts every listed path, from the last to the first, each into the path
+// with its last four characters replaced by ".vtk". With `normalize`, the
+// smallest x and y over all the files are subtracted from every x and y
+// written. Every path gets its turn and its OnFileConverted, whatever fails;
+// what failed is returned, one entry per affected path, in processing order.
+// The staging files are made in the current directory and deleted at the end.
+std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, bool normalize,
+                                            const FileConvertedHandler& OnFileConverted,
+                                            const ConvertOptions& options = {});
+
+// The output path of an input path: its last four characters replaced by ".vtk".
+std::string OutputPathFor(const std::string& inputPath);
+
+}  // namespace quarnel

@@ -1,0 +1,87 @@
+#include "extended.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace quarnel {
+namespace {
+#include "pow10_table.inc"
+
+constexpr int kLowCount = static_cast<int>(std::size(kPow10Low));
+constexpr int kMidCount = static_cast<int>(std::size(kPow10Mid));
+constexpr int kHighCount = static_cast<int>(std::size(kPow10High));
+}  // namespace
+
+ExtendedBits DecodeExtended(Extended v) noexcept {
+  unsigned char raw[sizeof(Extended)];
+  std::memcpy(raw, &v, sizeof raw);
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, raw, 8);
+  std::uint16_t top = 0;
+  std::memcpy(&top, raw + 8, 2);
+  bits.negative = (top & 0x8000u) != 0;
+  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
+  return bits;
+}
+
+Extended EncodeExtended(const ExtendedBits& bits) noexcept {
+  unsigned char raw[sizeof(Extended)] = {};
+  std::memcpy(raw, &bits.significand, 8);
+  const std::uint16_t top =
+      static_cast<std::uint16_t>((bits.negative ? 0x8000u : 0u) | (bits.exponentField & 0x7FFFu));
+  std::memcpy(raw + 8, &top, 2);
+  Extended v;
+  std::memcpy(&v, raw, sizeof v);
+  return v;
+}
+
+Extended PowerOfTen(int n) noexcept {
+  if (n < kLowCount) return kPow10Low[n];
+  const int high = n / 512;
+  if (high >= kHighCount) return std::numeric_limits<Extended>::infinity();
+  Extended p = kPow10Low[n % 32];
+  if (const int mid = (n / 32) % kMidCount; mid != 0) p *= kPow10Mid[mid];
+  if (high != 0) p *= kPow10High[high];
+  return p;
+}
+
+Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
+  const bool divide = k < 0;
+  const int n = divide ? -k : k;
+  const int mid = (n / 32) % kMidCount;
+  const int high = n / 512;
+  Extended r = std::fabs(v);
+  if (high >= kHighCount) {
+    // Beyond 10^4608 any finite non-zero value leaves the extended range.
+    return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
+  }
+  if (divide) {
+    r /= kPow10Low[n % 32];
+    if (mid != 0) r /= kPow10Mid[mid];
+    if (high != 0) r /= kPow10High[high];
+  } else {
+    r *= kPow10Low[n % 32];
+    if (mid != 0) r *= kPow10Mid[mid];
+    if (high != 0) r *= kPow10High[high];
+  }
+  return r;
+}
+
+Extended RoundToInteger(Extended v) noexcept { return __builtin_rintl(v); }
+
+double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
+  constexpr Extended kTwoTo1024 = 0x1p1024L;
+  constexpr Extended kTwoTo1023 = 0x1p1023L;
+  constexpr Extended kTwoToMinus1074 = 0x1p-1074L;
+  if (magnitude >= kTwoTo1024) return std::numeric_limits<double>::infinity();
+  if (magnitude >= kTwoTo1023) {
+    double d = static_cast<double>(magnitude);
+    if (static_cast<Extended>(d) > magnitude) d = std::nextafter(d, 0.0);
+    return d;
+  }
+  if (magnitude < kTwoToMinus1074) return 0.0;
+  return static_cast<double>(magnitude);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,19 @@
+// The point values of the current input line and the reader that sets them.
+#pragma once
+
+namespace quarnel {
+
+// The coordinates of the last point line read, for the whole process.
+// Positive zero at start; only ParsePointLine assigns them, and nothing resets
+// them, so a value that a line leaves unset keeps what an earlier line set.
+extern double PointX;
+extern double PointY;
+extern double PointZ;
+
+// Sets the point values from one NUL-terminated line: x from the start of
+// the line; y from just after the line's first separator (blank, ',' or ';');
+// z from just after the next separator after that one. Fields are found by
+// separator positions only; a missing field leaves its value unchanged.
+void ParsePointLine(const char* line) noexcept;
+
+}  // namespace quarnel
