@@ -1,6 +1,7 @@
 #include "convert_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -310,6 +311,20 @@ TEST_F(ConvertFilesTest, StagingLinkIsNeverFollowed) {
   EXPECT_EQ(ReadFile(dir_ / "precious"), "keep me\n");
   EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
             std::vector<std::string>{"1.000000 2.000000 3.000000"});
+}
+
+TEST_F(ConvertFilesTest, FifosNeverHangTheRun) {
+  // A FIFO with nobody at the other end: as input it reads as empty, as an
+  // output or a staging file it cannot be opened.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(kPointsStagingName, 0600), 0);
+  WriteFile(dir_ / "out.xyz", "1 2 3\n");
+  const auto problems = Run({dir_ / "pipe.xyz", dir_ / "out.xyz"}, true);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].message.find("cannot create output"), std::string::npos);
+  EXPECT_NE(problems[1].message.find("staging"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "pipe.vtk").find("POINTS 0 float"), std::string::npos);
 }
 
 TEST_F(ConvertFilesTest, NonFiniteValuesWhenNormalising) {
