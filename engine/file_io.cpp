@@ -87,7 +87,7 @@ FileHandle OpenForReading(const char* path, Links links, int& error) noexcept {
 // ---------------------------------------------------------------- writer
 
 BufferedWriter::BufferedWriter(std::size_t capacity)
-    : buffer_(std::make_unique<char[]>(capacity)), capacity_(capacity) {}
+    : buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
 BufferedWriter::~BufferedWriter() { Close(); }
 
@@ -160,7 +160,7 @@ bool BufferedWriter::Close() noexcept {
 LineReader::LineReader(std::size_t capacity)
     // One byte beyond the capacity leaves room for the NUL after a last line
     // that has no line end.
-    : buffer_(std::make_unique<char[]>(capacity + 1)), capacity_(capacity) {}
+    : buffer_(std::make_unique_for_overwrite<char[]>(capacity + 1)), capacity_(capacity) {}
 
 bool LineReader::Open(const char* path, Links links, int& error) noexcept {
   Close();
