@@ -1,0 +1,67 @@
+#include "run_checks.h"
+
+#include "convert_files.h"
+#include "temp_dir.h"
+
+namespace quarnel::testing {
+namespace fs = std::filesystem;
+
+OutputShape ShapeOf(const std::string& output) {
+  OutputShape shape;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < output.size();) {
+    const std::size_t end = output.find("\r\n", at);
+    if (end == std::string::npos) return {"last line has no CR LF", {}};
+    lines.push_back(output.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() < 11 || (lines.size() - 11) % 4 != 0) {
+    return {"line count " + std::to_string(lines.size()) + " is not 11 + 4n", {}};
+  }
+  const std::size_t n = (lines.size() - 11) / 4;
+  const std::string count = std::to_string(n);
+  const std::pair<std::size_t, std::string> fixed[] = {
+      {0, "# vtk DataFile Version 2.0"},
+      {1, "loop"},
+      {2, "ASCII"},
+      {3, "DATASET UNSTRUCTURED_GRID"},
+      {4, "POINTS " + count + " float"},
+      {5 + n, "CELLS " + count + " " + std::to_string(2 * n)},
+      {6 + 2 * n, "CELL_TYPES " + count},
+      {7 + 3 * n, ""},
+      {8 + 3 * n, "POINT_DATA " + count},
+      {9 + 3 * n, "SCALARS Z_Value float 1"},
+      {10 + 3 * n, "LOOKUP_TABLE default"},
+  };
+  for (const auto& [index, text] : fixed) {
+    if (lines[index] != text) return {"line " + std::to_string(index + 1) + " is '" + lines[index] + "'", {}};
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lines[6 + n + i] != "1 " + std::to_string(i)) return {"cell line " + std::to_string(i), {}};
+    if (lines[7 + 2 * n + i] != "1 ") return {"cell type line " + std::to_string(i), {}};
+    const std::string& point = lines[5 + i];
+    if (point.substr(point.rfind(' ') + 1) != lines[11 + 3 * n + i]) {
+      return {"scalar line " + std::to_string(i) + " is not the z of its point", {}};
+    }
+    shape.pointLines.push_back(point);
+  }
+  return shape;
+}
+
+FolderSnapshot Snapshot(const fs::path& folder) {
+  FolderSnapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+bool StagingFileLeft() { return Exists(kPointsStagingName) || Exists(kScalarStagingName); }
+
+std::size_t OpenDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+}  // namespace quarnel::testing
