@@ -1,0 +1,95 @@
+#include "io_faults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <string>
+
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+ssize_t __real_read(int fd, void* data, size_t size);
+ssize_t __real_write(int fd, const void* data, size_t size);
+}
+
+namespace quarnel::testing {
+namespace {
+
+IoFault current;
+int failures = 0;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The path a descriptor was opened with, as the kernel tells it.
+std::string PathOf(int fd) {
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool Hits(IoFault::Kind kind, int fd) {
+  if (current.kind != kind) return false;
+  return EndsWith(PathOf(fd), current.nameSuffix);
+}
+
+}  // namespace
+
+void SetIoFault(const IoFault& fault) {
+  current = fault;
+  failures = 0;
+}
+
+void ClearIoFault() { current = {}; }
+
+int FailedIoCalls() { return failures; }
+
+}  // namespace quarnel::testing
+
+using quarnel::testing::IoFault;
+
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+  int mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, int);
+    va_end(args);
+  }
+  using namespace quarnel::testing;
+  if (current.kind == IoFault::Kind::OpenForReadingFails && (flags & O_ACCMODE) == O_RDONLY &&
+      EndsWith(std::string("/") + path, current.nameSuffix)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_open(path, flags, mode);
+}
+
+extern "C" ssize_t __wrap_read(int fd, void* data, size_t size) {
+  using namespace quarnel::testing;
+  if (Hits(IoFault::Kind::ReadFails, fd)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  if (Hits(IoFault::Kind::ReadEndsEarly, fd)) {
+    ++failures;
+    return 0;
+  }
+  return __real_read(fd, data, size);
+}
+
+extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
+  using namespace quarnel::testing;
+  if (Hits(IoFault::Kind::WriteFails, fd)) {
+    ++failures;
+    errno = ENOSPC;
+    return -1;
+  }
+  return __real_write(fd, data, size);
+}
