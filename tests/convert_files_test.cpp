@@ -374,7 +374,9 @@ TEST_F(ConvertFilesTest, ProgressIsReportedForLargeInputs) {
     size = p.fileSize;
   };
   EXPECT_TRUE(Run({dir_ / "big.xyz"}, false, options).empty());
-  if (lastRead != 0) EXPECT_EQ(size, big.size());
+  if (lastRead != 0) {
+    EXPECT_EQ(size, big.size());
+  }
 }
 
 }  // namespace
