@@ -14,18 +14,6 @@ using detail::kPow10Mid;
 using detail::kPow10MidCount;
 }  // namespace
 
-ExtendedBits DecodeExtended(Extended v) noexcept {
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &v, sizeof raw);
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
-}
-
 Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   unsigned char raw[sizeof(Extended)] = {};
   std::memcpy(raw, &bits.significand, 8);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -33,7 +34,18 @@ struct ExtendedBits {
 inline constexpr int kExtendedBias = 16383;
 inline constexpr std::uint16_t kExtendedExponentMax = 0x7FFF;
 
-ExtendedBits DecodeExtended(Extended v) noexcept;
+inline ExtendedBits DecodeExtended(Extended v) noexcept {
+  unsigned char raw[sizeof(Extended)];
+  std::memcpy(raw, &v, sizeof raw);
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, raw, 8);
+  std::uint16_t top = 0;
+  std::memcpy(&top, raw + 8, 2);
+  bits.negative = (top & 0x8000u) != 0;
+  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
+  return bits;
+}
+
 Extended EncodeExtended(const ExtendedBits& bits) noexcept;
 
 namespace detail {
@@ -69,13 +81,10 @@ inline Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
 // larger magnitudes are integers already.
 inline Extended RoundToInteger(Extended v) noexcept {
   constexpr Extended kTwoTo63 = 0x1p63L;
-  if (v >= 0 && v < kTwoTo63) {
-    const Extended shifted = v + kTwoTo63;  // (v + c) - c is no identity without fast-math
-    return shifted - kTwoTo63;
-  }
-  if (v < 0 && v > -kTwoTo63) {
-    const Extended shifted = v - kTwoTo63;
-    return shifted + kTwoTo63;
+  if (std::fabs(v) < kTwoTo63) {
+    // (v + c) - c is no identity without fast-math: it rounds v once.
+    const Extended shift = std::copysign(kTwoTo63, v);
+    return (v + shift) - shift;
   }
   return v;
 }

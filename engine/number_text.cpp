@@ -63,13 +63,6 @@ char* WriteZero(char* out, char separator) noexcept {
   return out + kFractionDigits;
 }
 
-int DecimalLength(std::uint64_t n) noexcept {
-  // log10 from the bit length (1233 / 4096 lies just above log10 2), then
-  // one correction; the guess stays below 20 for every 64-bit n.
-  const int guess = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
-  return guess + 1 - (n < kPow10U64[guess] && n != 0 ? 1 : 0);
-}
-
 // n / 10^k for 0 <= k <= 17 with constant divisors, which the compiler turns
 // into multiplications.
 std::uint64_t DivideByPowerOfTen(std::uint64_t n, int k) noexcept {
@@ -101,22 +94,48 @@ std::uint64_t DivideByPowerOfTen(std::uint64_t n, int k) noexcept {
   }
 }
 
-// Writes the last `length` decimal digits of `n` at `out`, with leading
-// zeros where n has fewer digits.
-void WriteDigits(char* out, std::uint64_t n, int length) noexcept {
-  char* p = out + length;
-  while (p - out >= 2) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
-  if (p > out) *--p = static_cast<char>('0' + n % 10);
+inline void WritePair(char* out, std::uint32_t v) noexcept {
+  std::memcpy(out, kDigitPairs + 2 * v, 2);
+}
+
+// Writes v (< 10^8) as exactly 8 digits, in 32-bit arithmetic.
+inline void WriteEightDigits(char* out, std::uint32_t v) noexcept {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  WritePair(out, high / 100);
+  WritePair(out + 2, high % 100);
+  WritePair(out + 4, low / 100);
+  WritePair(out + 6, low % 100);
+}
+
+// Writes v (< 10^6) as exactly 6 digits.
+inline void WriteSixDigits(char* out, std::uint32_t v) noexcept {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  WritePair(out, high);
+  WritePair(out + 2, low / 100);
+  WritePair(out + 4, low % 100);
+}
+
+// Writes v (< 10^8) without leading zeros: all eight digits into a
+// scratch block, then the significant ones at `out` with one fixed-size
+// copy. The copy may write up to 8 bytes at `out`; every caller has that
+// room, and what lies past the returned end is overwritten afterwards.
+inline char* WriteSmallUnsigned(char* out, std::uint32_t v) noexcept {
+  char scratch[16] = {};
+  WriteEightDigits(scratch, v);
+  const int guess = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+  const int length = guess + (v >= kPow10U64[guess] || v == 0 ? 1 : 0);
+  std::memcpy(out, scratch + 8 - length, 8);
+  return out + length;
 }
 
 char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
-  const int length = DecimalLength(n);
-  WriteDigits(out, n, length);
-  return out + length;
+  constexpr std::uint64_t kTenTo8 = 100000000;
+  if (n < kTenTo8) return WriteSmallUnsigned(out, static_cast<std::uint32_t>(n));
+  out = WriteUnsigned(out, n / kTenTo8);
+  WriteEightDigits(out, static_cast<std::uint32_t>(n % kTenTo8));
+  return out + 8;
 }
 
 // The scientific layout of kept * 10^(exponent - digits of kept):
@@ -124,8 +143,7 @@ char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
 char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separator) noexcept {
   while (kept % 10 == 0) kept /= 10;
   char digits[20];
-  const int length = DecimalLength(kept);
-  WriteDigits(digits, kept, length);
+  const int length = static_cast<int>(WriteUnsigned(digits, kept) - digits);
   *out++ = digits[0];
   if (length > 1) {
     *out++ = separator;
@@ -154,7 +172,7 @@ char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator)
   }
   out = WriteUnsigned(out, integerPart);
   *out++ = separator;
-  WriteDigits(out, millionths, kFractionDigits);
+  WriteSixDigits(out, static_cast<std::uint32_t>(millionths));
   return out + kFractionDigits;
 }
 
@@ -184,8 +202,10 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
     scaled = RoundToInteger(scaled / 10);
     ++exponent;
   }
-  // Below 10^18, so the signed conversion (one instruction) is exact.
-  const auto s = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+  // An integer below 10^18: converting it in the current rounding mode is
+  // exact and, unlike a cast (which truncates), needs no change of the x87
+  // control word.
+  const auto s = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
 
   // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;
