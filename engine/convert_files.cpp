@@ -13,6 +13,7 @@
 #include "file_io.h"
 #include "number_text.h"
 #include "point_line.h"
+#include "staging_formatter.h"
 
 namespace quarnel {
 namespace {
@@ -118,7 +119,7 @@ class Run {
   }
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
-    separator_ = DecimalSeparator;
+    formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       for (std::size_t i = paths_.size(); i-- > 0;) {
         if (refusals_[i].empty()) SearchMinimum(i);
@@ -199,7 +200,7 @@ class Run {
         break;
       }
       ParsePointLine(line);
-      WritePoint();
+      formatter_.Add(CurrentPoint());
       ++pointCount;
       if (input_.refills() != refills) {
         refills = input_.refills();
@@ -207,6 +208,7 @@ class Run {
       }
     }
 
+    formatter_.Drain();
     WriteCountLine("POINTS ", pointCount, " float");
     CloseStaging(i, pointsStaging_, kPointsStagingName);
     CloseStaging(i, scalarStaging_, kScalarStagingName);
@@ -227,28 +229,14 @@ class Run {
     }
   }
 
-  void WritePoint() noexcept {
-    Extended x = PointX;
-    Extended y = PointY;
+  PointRecord CurrentPoint() const noexcept {
+    PointRecord r{PointX, PointY, PointZ};
     if (normalize_) {
-      x -= minX_;
-      y -= minY_;
+      // One subtraction each, kept at 64-bit significand precision.
+      r.x -= minX_;
+      r.y -= minY_;
     }
-    char* p = pointsStaging_.Reserve(3 * kMaxFixedTextLength + 4);
-    p = WriteFixed(p, x, separator_);
-    *p++ = ' ';
-    p = WriteFixed(p, y, separator_);
-    *p++ = ' ';
-    char* const z = p;
-    p = WriteFixed(p, PointZ, separator_);
-    const std::size_t zLength = static_cast<std::size_t>(p - z);
-    *p++ = '\r';
-    *p++ = '\n';
-    pointsStaging_.Commit(p);
-
-    char* s = scalarStaging_.Reserve(kMaxFixedTextLength + 2);
-    std::memcpy(s, z, zLength + 2);
-    scalarStaging_.Commit(s + zLength + 2);
+    return r;
   }
 
   void WriteCountLine(std::string_view head, std::uint32_t n, std::string_view tail) noexcept {
@@ -337,13 +325,13 @@ class Run {
   ProgressThrottle progress_;
   ProblemList problems_;
   std::vector<std::string> refusals_;
-  char separator_ = '.';
   double minX_ = DBL_MAX;
   double minY_ = DBL_MAX;
   LineReader input_;
   BufferedWriter output_;
   BufferedWriter pointsStaging_;
   BufferedWriter scalarStaging_;
+  StagingFormatter formatter_{pointsStaging_, scalarStaging_};
 };
 
 }  // namespace
