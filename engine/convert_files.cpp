@@ -157,8 +157,8 @@ class Run {
     while (lines < options_.maxPointsPerFile &&
            (status = input_.Next(line, length)) == LineReader::Status::Line) {
       ParsePointLine(line);
-      if (PointX < minX_) minX_ = PointX;
-      if (PointY < minY_) minY_ = PointY;
+      if (PointX < MinX) MinX = PointX;
+      if (PointY < MinY) MinY = PointY;
       ++lines;
       if (input_.refills() != refills) {
         refills = input_.refills();
@@ -170,7 +170,7 @@ class Run {
 
   void Convert(std::size_t i) {
     const std::string& path = paths_[i];
-    std::uint32_t pointCount = 0;
+    std::uint32_t PointCount = 0;
 
     int error = 0;
     if (!input_.Open(path.c_str(), Links::Follow, error)) {
@@ -191,17 +191,17 @@ class Run {
       const LineReader::Status status = input_.Next(line, length);
       if (status == LineReader::Status::End) break;
       if (status != LineReader::Status::Line) {
-        Report(i, LineProblem(status, input_, std::uint64_t{pointCount} + 1));
+        Report(i, LineProblem(status, input_, std::uint64_t{PointCount} + 1));
         break;
       }
-      if (pointCount == options_.maxPointsPerFile) {
+      if (PointCount == options_.maxPointsPerFile) {
         Report(i, "more than " + std::to_string(options_.maxPointsPerFile) +
                       " points; the lines after it were not converted");
         break;
       }
       ParsePointLine(line);
       formatter_.Add(CurrentPoint());
-      ++pointCount;
+      ++PointCount;
       if (input_.refills() != refills) {
         refills = input_.refills();
         progress_.Report(Position(i), false, input_);
@@ -209,7 +209,7 @@ class Run {
     }
 
     formatter_.Drain();
-    WriteCountLine("POINTS ", pointCount, " float");
+    WriteCountLine("POINTS ", PointCount, " float");
     CloseStaging(i, pointsStaging_, kPointsStagingName);
     CloseStaging(i, scalarStaging_, kScalarStagingName);
 
@@ -219,7 +219,7 @@ class Run {
     io::FileHandle scalarReader = OpenStagingForReading(i, scalarOpened, kScalarStagingName);
     io::FileHandle pointsReader = OpenStagingForReading(i, pointsOpened, kPointsStagingName);
     CopyStaging(i, pointsReader, pointsStaging_, kPointsStagingName);
-    WriteCells(pointCount);
+    WriteCells(PointCount);
     CopyStaging(i, scalarReader, scalarStaging_, kScalarStagingName);
     pointsReader.Close();
     scalarReader.Close();
@@ -233,8 +233,8 @@ class Run {
     PointRecord r{PointX, PointY, PointZ};
     if (normalize_) {
       // One subtraction each, kept at 64-bit significand precision.
-      r.x -= minX_;
-      r.y -= minY_;
+      r.x -= MinX;
+      r.y -= MinY;
     }
     return r;
   }
@@ -325,8 +325,8 @@ class Run {
   ProgressThrottle progress_;
   ProblemList problems_;
   std::vector<std::string> refusals_;
-  double minX_ = DBL_MAX;
-  double minY_ = DBL_MAX;
+  double MinX = DBL_MAX;
+  double MinY = DBL_MAX;
   LineReader input_;
   BufferedWriter output_;
   BufferedWriter pointsStaging_;
