@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <string>
@@ -17,7 +18,8 @@ namespace quarnel::testing {
 namespace {
 
 IoFault current;
-int failures = 0;
+// Counted on whichever thread made the call.
+std::atomic<int> failures = 0;
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
@@ -46,7 +48,7 @@ void SetIoFault(const IoFault& fault) {
 
 void ClearIoFault() { current = {}; }
 
-int FailedIoCalls() { return failures; }
+int FailedIoCalls() { return failures.load(); }
 
 }  // namespace quarnel::testing
 
