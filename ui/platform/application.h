@@ -39,7 +39,8 @@ class TApplication : public TComponent {
   // an OK button. Without a running toolkit the message goes to stderr.
   void ShowException(const Exception& E);
 
-  std::string Title;
+  // Until set, the program's file name, as the platform has it.
+  std::string Title = "quarnel";
 
  private:
   void AddForm(std::unique_ptr<TForm> form);

@@ -35,11 +35,14 @@ NameBoxFileDialog::NameBoxFileDialog(QWidget* parent, bool multiSelect) : QFileD
   auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
   if (buttons) openButton_ = buttons->button(QDialogButtonBox::Open);
   if (!nameBox_ || !openButton_) throw Exception("The file dialog has no file-name box or Open button");
-  // Qt disables Open for names it cannot find; typed text is always fine here.
+  // Qt's own reaction to typing selects the matching files and writes their
+  // bare names back into the box, which turns a typed full path into a name
+  // in the shown folder; it also disables Open for names it cannot find.
+  // Typed text is taken as it stands here.
+  disconnect(nameBox_, &QLineEdit::textChanged, this, nullptr);
+  connect(nameBox_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { openButton_->setEnabled(!text.trimmed().isEmpty()); });
   openButton_->installEventFilter(this);
-  connect(nameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (!text.trimmed().isEmpty()) openButton_->setEnabled(true);
-  });
 }
 
 void NameBoxFileDialog::SetNameBox(const QString& text) {
