@@ -73,6 +73,10 @@ TEST_F(DesignTest, EveryControlFollowsItsRow) {
     }
     const auto role = row.kind == ControlKind::ListBox ? QPalette::Base : QPalette::Window;
     EXPECT_EQ(widget->palette().color(role), ColorOf(row.color.value_or(TForm1Design.color)));
+    if (row.color) {
+      const QImage drawn = widget->grab().toImage();  // a corner left empty by the content
+      EXPECT_EQ(QColor(drawn.pixel(drawn.width() - 2, drawn.height() - 2)), ColorOf(*row.color));
+    }
     EXPECT_EQ(widget->toolTip(), Q(row.hint));
     EXPECT_EQ(widget->focusPolicy(), row.tabOrder >= 0 ? Qt::StrongFocus : Qt::NoFocus);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

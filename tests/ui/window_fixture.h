@@ -2,6 +2,7 @@
 // modal dialogs that START opens, and a look at what reached the screen.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ class QPushButton;
 
 // Lets test failures show Qt's strings as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
 
 // Waits, handling events, until `done` holds or the watchdog runs out.
 bool WaitUntil(const std::function<bool()>& done, int watchdogMs = 10000);

@@ -45,9 +45,12 @@ QFont FontOf(const FontDesign& design) {
   return font;
 }
 
+// Buttons and check boxes fill with the Button colour, a list with Base:
+// give the colour to the role the widget actually paints with.
 void SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color) {
   QPalette palette = widget->palette();
   palette.setColor(role, ColorOf(color));
+  palette.setColor(widget->backgroundRole(), ColorOf(color));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
