@@ -1,9 +1,15 @@
 // The program itself, started as a process: arguments change nothing and
 // the exit code is 0, also when start-up fails.
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "startup.h"
 
 namespace {
 
@@ -41,6 +47,29 @@ TEST(StartUp, ArgumentsAreNotHandedToTheToolkit) {
   EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
   program.kill();
   program.waitForFinished();
+}
+
+// In this process the toolkit is already up, so start-up goes on from
+// there: the title, the main window from its design, the loop until the
+// window is closed, and 0.
+TEST(StartUp, RunsTheMainWindowUntilItIsClosed) {
+  QString caption;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == "Form1" && widget->isVisible()) {
+        caption = widget->windowTitle();
+        widget->close();
+      }
+    }
+  });
+  closer.start(10);
+  EXPECT_EQ(QuarnelMain(), 0);
+  EXPECT_NE(Form1, nullptr);
+  EXPECT_EQ(caption, "Quarnel conversion Tool for ParaView");
+  EXPECT_EQ(Application->Title, "Quarnel");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Quarnel");
+  Form1 = nullptr;
 }
 
 }  // namespace

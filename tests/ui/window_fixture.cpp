@@ -92,8 +92,13 @@ void WindowTest::SetUp() {
   savedRun_ = ConversionRun;
   savedCurrentDir_ = QDir::currentPath();
   savedSeparator_ = quarnel::DecimalSeparator;
+  const QWidgetList before = QApplication::topLevelWidgets();
   form_ = std::make_unique<TForm1>(Application);
   Form1 = form_.get();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!before.contains(widget) && widget->objectName() == QLatin1String("Form1")) window_ = widget;
+  }
+  ASSERT_NE(window_, nullptr);
   Window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
 }
@@ -106,12 +111,7 @@ void WindowTest::TearDown() {
   quarnel::DecimalSeparator = savedSeparator_;
 }
 
-QWidget* WindowTest::Window() const {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == QLatin1String("Form1")) return widget;
-  }
-  return nullptr;
-}
+QWidget* WindowTest::Window() const { return window_; }
 
 QWidget* WindowTest::Control(const QString& name) const { return Window()->findChild<QWidget*>(name); }
 

@@ -83,6 +83,7 @@ class WindowTest : public ::testing::Test {
 
  private:
   QTemporaryDir dir_;
+  QWidget* window_ = nullptr;
   TConversionRun savedRun_;
   QString savedCurrentDir_;
   char savedSeparator_ = '.';
