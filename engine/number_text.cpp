@@ -138,6 +138,20 @@ char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
   return out + 8;
 }
 
+// Writes e without leading zeros, one digit at a time. The exponent of the
+// scientific layout comes last and may start as late as the 19th character,
+// where WriteUnsigned's 8-byte copy would reach past the text's room.
+char* WriteExponent(char* out, unsigned e) noexcept {
+  char digits[10];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + e % 10);
+    e /= 10;
+  } while (e != 0);
+  while (length > 0) *out++ = digits[--length];
+  return out;
+}
+
 // The scientific layout of kept * 10^(exponent - digits of kept):
 // "d.ddddE<exponent - 1>", without trailing zeros.
 char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separator) noexcept {
@@ -151,7 +165,7 @@ char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separato
     out += length - 1;
   }
   *out++ = 'E';
-  return WriteUnsigned(out, static_cast<std::uint64_t>(exponent - 1));
+  return WriteExponent(out, static_cast<unsigned>(exponent - 1));
 }
 
 // The fixed layout of the value whose millionths are kept * 10^zeros
