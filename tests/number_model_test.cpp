@@ -4,6 +4,8 @@
 // rounding point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -70,9 +72,18 @@ std::string Describe(const ExtendedFields& f) {
   return text;
 }
 
+// The engine's text of v. WriteFixed has room for kMaxFixedTextLength
+// characters; a write past that room shows as a note after the text.
 std::string EngineText(Extended v, char separator = '.') {
-  char text[kMaxFixedTextLength];
-  return {text, WriteFixed(text, v, separator)};
+  constexpr char kGuard = '\x7F';
+  std::array<char, kMaxFixedTextLength + 16> room;
+  room.fill(kGuard);
+  std::string text(room.data(), WriteFixed(room.data(), v, separator));
+  if (std::any_of(room.begin() + kMaxFixedTextLength, room.end(),
+                  [](char c) { return c != kGuard; })) {
+    text += " (and bytes written past its room)";
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------
