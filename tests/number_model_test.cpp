@@ -40,8 +40,13 @@ std::string Hex(std::uint64_t bits) {
   return text;
 }
 
-// The text with every byte outside printable ASCII written as \xNN.
+// The text with every byte outside printable ASCII written as \xNN; the
+// middle of a very long text is left out.
 std::string Escaped(const std::string& text) {
+  if (text.size() > 200) {
+    return Escaped(text.substr(0, 60)) + "...(" + std::to_string(text.size() - 100) +
+           " more)..." + Escaped(text.substr(text.size() - 40));
+  }
   std::string out;
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7F) {
@@ -452,6 +457,29 @@ TEST(ReadNumberAgainstModel, ExactProductsAtTiesOfTheSignificand) {
   for (int i = 0; i < 6000; ++i) {
     check.Text(ProductTieText(rng, UniformInt(rng, 1, 22), lowBits[i % std::size(lowBits)]));
   }
+}
+
+TEST(ReadNumberAgainstModel, VeryLongTextsAndWrittenExponents) {
+  const std::string zeros(200000, '0');
+  const std::string nines(400, '9');
+  const std::string texts[] = {
+      "1" + zeros + "e-200000",          // 1
+      "0." + zeros + "1e200001",         // 1
+      "-0." + zeros + "15e200001",       // -1.5
+      "7" + zeros + "." + zeros + "e-199990",
+      "0." + zeros + "1e200310",         // 1e309: infinity
+      nines + "e-100",                   // 1e300 after the dropped digits
+      "0." + std::string(400, '0') + "123e420",
+      "1e99999999999999999999999",
+      "1e-99999999999999999999999",
+      "-1e+00000000000000000000000000308",
+      "1e" + std::string(300, '0') + "5",
+      "1" + zeros + "e-99999999999999999999999",
+  };
+  ReadComparison check;
+  for (const std::string& text : texts) check.Text(text);
+  EXPECT_EQ(ReadNumber(texts[0].c_str()), 1.0);
+  EXPECT_EQ(ReadNumber(texts[2].c_str()), -1.5);
 }
 
 TEST(ReadNumberAgainstModel, LongDigitRuns) {
