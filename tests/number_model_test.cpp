@@ -18,6 +18,7 @@
 
 #include "extended.h"
 #include "number_text.h"
+#include "point_line.h"
 #include "read_number.h"
 #include "support/exact_model.h"
 #include "support/number_samples.h"
@@ -494,6 +495,43 @@ TEST(ReadNumberAgainstModel, LongDigitRuns) {
       text.replace(0, digits, "0." + std::string(static_cast<std::size_t>(UniformInt(rng, 1, 400)), '0'));
     }
     check.Text(text);
+  }
+}
+
+// Point lines: the fields are found by separator positions alone, whatever
+// the numbers before them took, and each is read by the reader model.
+TEST(ParsePointLineAgainstModel, RandomLines) {
+  Rng rng(kSeed + 14);
+  const TextShape shape{.minDigits = 1, .maxDigits = 20, .minExponent = -30, .maxExponent = 30};
+  const char* const partings[] = {" ", ",", ";", "\t", ", ", "  ", ",\t", ";;", " \t"};
+  const char* const words[] = {"+INF", "-NAN", "INF", "x", "", "-", "1.5D+02", "5e+", "\r"};
+  constexpr double kBefore = 777.0;
+  Tally tally("point values");
+  for (int i = 0; i < 10000; ++i) {
+    std::string line;
+    for (int field = UniformInt(rng, 0, 4); field >= 0; --field) {
+      line += UniformInt(rng, 0, 5) == 0 ? words[UniformInt(rng, 0, std::size(words) - 1)]
+                                         : RandomNumberText(rng, shape);
+      if (field > 0) line += partings[UniformInt(rng, 0, std::size(partings) - 1)];
+    }
+    double model[3] = {kBefore, kBefore, kBefore};
+    model[0] = ModelReadNumber(line);
+    if (const std::size_t first = line.find_first_of(" ,;"); first != std::string::npos) {
+      model[1] = ModelReadNumber(std::string_view(line).substr(first + 1));
+      if (const std::size_t second = line.find_first_of(" ,;", first + 1);
+          second != std::string::npos) {
+        model[2] = ModelReadNumber(std::string_view(line).substr(second + 1));
+      }
+    }
+    PointX = PointY = PointZ = kBefore;
+    ParsePointLine(line.c_str());
+    const double engine[3] = {PointX, PointY, PointZ};
+    for (int k = 0; k < 3; ++k) {
+      if (tally.ShowMismatch(Bits(engine[k]) == Bits(model[k]))) {
+        ADD_FAILURE() << "line \"" << Escaped(line) << "\", value " << k << ": engine "
+                      << Hex(Bits(engine[k])) << ", model " << Hex(Bits(model[k]));
+      }
+    }
   }
 }
 
