@@ -119,8 +119,10 @@ inline void WriteSixDigits(char* out, std::uint32_t v) noexcept {
 
 // Writes v (< 10^8) without leading zeros: all eight digits into a
 // scratch block, then the significant ones at `out` with one fixed-size
-// copy. The copy may write up to 8 bytes at `out`; every caller has that
-// room, and what lies past the returned end is overwritten afterwards.
+// copy. The copy may write up to 8 bytes at `out`: callers give that room
+// (a count's buffer holds 10; an integer part is followed by at least 7
+// more characters), and what lies past the returned end is overwritten
+// afterwards.
 inline char* WriteSmallUnsigned(char* out, std::uint32_t v) noexcept {
   char scratch[16] = {};
   WriteEightDigits(scratch, v);
@@ -138,20 +140,6 @@ char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
   return out + 8;
 }
 
-// Writes e without leading zeros, one digit at a time. The exponent of the
-// scientific layout comes last and may start as late as the 19th character,
-// where WriteUnsigned's 8-byte copy would reach past the text's room.
-char* WriteExponent(char* out, unsigned e) noexcept {
-  char digits[10];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + e % 10);
-    e /= 10;
-  } while (e != 0);
-  while (length > 0) *out++ = digits[--length];
-  return out;
-}
-
 // The scientific layout of kept * 10^(exponent - digits of kept):
 // "d.ddddE<exponent - 1>", without trailing zeros.
 char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separator) noexcept {
@@ -165,7 +153,15 @@ char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separato
     out += length - 1;
   }
   *out++ = 'E';
-  return WriteExponent(out, static_cast<unsigned>(exponent - 1));
+  // The exponent ends the text: no room past it for the block copy of
+  // WriteUnsigned, so its (at most five) digits go one by one.
+  char reversed[8];
+  int count = 0;
+  for (auto e = static_cast<unsigned>(exponent - 1); count == 0 || e != 0; e /= 10) {
+    reversed[count++] = static_cast<char>('0' + e % 10);
+  }
+  while (count > 0) *out++ = reversed[--count];
+  return out;
 }
 
 // The fixed layout of the value whose millionths are kept * 10^zeros
