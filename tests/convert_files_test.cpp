@@ -92,6 +92,21 @@ TEST_F(ConvertFilesTest, TwoPointsWorkedOutput) {
   EXPECT_EQ(notified_, std::vector<std::int32_t>{0});
 }
 
+TEST_F(ConvertFilesTest, CellLinesCountAcrossDigitBoundaries) {
+  std::string input;
+  for (int i = 0; i < 10001; ++i) input += "1 2 3\n";
+  WriteFile(dir_ / "many.xyz", input);
+  EXPECT_TRUE(Run({dir_ / "many.xyz"}, false).empty());
+  const std::string out = ReadFile(dir_ / "many.vtk");
+  std::string cells = "CELLS 10001 20002\r\n";
+  for (int i = 0; i < 10001; ++i) cells += "1 " + std::to_string(i) + "\r\n";
+  cells += "CELL_TYPES 10001\r\n";
+  EXPECT_NE(out.find(cells), std::string::npos);
+  std::size_t lines = 0;
+  for (char c : out) lines += c == '\n';
+  EXPECT_EQ(lines, 11u + 4u * 10001u);
+}
+
 TEST_F(ConvertFilesTest, NormalisingSubtractsMinimaOverAllFiles) {
   WriteFile(dir_ / "a.xyz", "10 20 5\n");
   WriteFile(dir_ / "b.xyz", "12 18 7\n");
