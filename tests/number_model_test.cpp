@@ -21,6 +21,7 @@
 #include "point_line.h"
 #include "read_number.h"
 #include "support/exact_model.h"
+#include "support/worked_texts.h"
 #include "support/number_samples.h"
 
 namespace quarnel {
@@ -150,47 +151,8 @@ TEST(ExactModel, ReadsTheHandWorkedNumbers) {
 }
 
 TEST(ExactModel, WritesTheHandWorkedTexts) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0.0, "0.000000"},
-      {-0.0, "0.000000"},
-      {1.5, "1.500000"},
-      {-2.25, "-2.250000"},
-      {0.05, "0.050000"},
-      {0.000123456789, "0.000123"},
-      {3.14159265358979, "3.141593"},
-      {123456789.123456789, "123456789.123457"},
-      {123456789012.3456789, "123456789012.346000"},
-      {123456789012345.5, "123456789012346.000000"},
-      {99999999999999.99, "100000000000000.000000"},
-      {999999999999999.5, "1E15"},
-      {1000000000000005.0, "1.00000000000001E15"},
-      {1234567890123456.0, "1.23456789012346E15"},
-      {4503599627370495.5, "4.5035996273705E15"},
-      {1e20, "1E20"},
-      {-1.5e20, "-1.5E20"},
-      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
-      {9.9999996, "10.000000"},
-      {0.9999996, "1.000000"},
-      {2.0000005, "2.000001"},
-      {1234.5678905, "1234.567890"},
-      {0.0078125, "0.007813"},
-      {-0.0078125, "-0.007813"},
-      {0.0000005, "0.000000"},
-      {0.0000015, "0.000002"},
-      {-0.00000051, "-0.000001"},
-      {-0.0000001, "0.000000"},
-      {0x1p-1074, "0.000000"},
-      {kInf, "INF"},
-      {-kInf, "-INF"},
-      {-std::numeric_limits<double>::quiet_NaN(), "NAN"},
-      {1003941789.248855, "1003941789.248860"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ModelFormatFixed(FieldsOfDouble(c.value), '.'), c.text) << c.value;
+  for (const testing::WorkedText& c : testing::kWorkedTexts) {
+    EXPECT_EQ(ModelFormatFixed(FieldsOf(c.value), '.'), c.text) << static_cast<double>(c.value);
   }
   // Kept in the extended format, not rounded to a double first.
   const Extended difference = Extended{8176368.0037065} - Extended{-4812919.713};
