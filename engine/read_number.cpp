@@ -11,6 +11,7 @@
 // narrowed to a double by NarrowMagnitudeToDouble. The sign comes last.
 #include "read_number.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -27,9 +28,12 @@ constexpr unsigned DigitOf(unsigned char c) noexcept { return static_cast<unsign
 constexpr bool IsDigit(unsigned char c) noexcept { return DigitOf(c) <= 9; }
 
 constexpr int kKeptDigits = 19;
-// Far beyond any exponent that can give a finite non-zero double; keeps the
-// running exponent from overflowing on very long texts.
-constexpr int kExponentClamp = 100000;
+// A written exponent is read up to about this size; with it, the exponent of
+// any text that fits in memory is still far beyond every finite non-zero
+// double, and the sums below stay far inside 64 bits.
+constexpr std::int64_t kWrittenExponentCeiling = 100'000'000'000'000'000;
+// Powers of ten beyond this leave the extended range whatever M is.
+constexpr std::int64_t kPowerOfTenClamp = 100000;
 
 NumberScan Result(bool negative, double magnitude, const unsigned char* end,
                   bool skipped) noexcept {
@@ -58,7 +62,7 @@ NumberScan ScanNumber(const char* text) noexcept {
   const unsigned char* const digitsStart = p;
   std::uint64_t mantissa = 0;
   int kept = 0;
-  int exponent = 0;  // power of ten of the last kept digit's place
+  std::int64_t exponent = 0;  // power of ten of the last kept digit's place
 
   // Integer part: leading zeros carry nothing; from the first other digit
   // on, 19 are kept and the rest only raise the exponent.
@@ -67,7 +71,7 @@ NumberScan ScanNumber(const char* text) noexcept {
     if (kept < kKeptDigits) {
       mantissa = mantissa * 10 + DigitOf(*p);
       ++kept;
-    } else if (exponent < kExponentClamp) {
+    } else {
       ++exponent;
     }
   }
@@ -78,7 +82,7 @@ NumberScan ScanNumber(const char* text) noexcept {
     if (kept == 0) {
       // Zeros before the first significant digit only move the point.
       for (; *p == '0'; ++p) {
-        if (exponent > -kExponentClamp) --exponent;
+        --exponent;
       }
     }
     for (; IsDigit(*p); ++p) {
@@ -103,9 +107,9 @@ NumberScan ScanNumber(const char* text) noexcept {
       ++q;
     }
     if (IsDigit(*q)) {
-      int written = 0;
+      std::int64_t written = 0;
       for (; IsDigit(*q); ++q) {
-        if (written < kExponentClamp) written = written * 10 + static_cast<int>(DigitOf(*q));
+        if (written < kWrittenExponentCeiling) written = written * 10 + DigitOf(*q);
       }
       exponent += exponentNegative ? -written : written;
       p = q;
@@ -115,8 +119,8 @@ NumberScan ScanNumber(const char* text) noexcept {
   if (mantissa == 0) return Result(negative, 0.0, p, skipped);
 
   const Extended m = static_cast<Extended>(mantissa);
-  const Extended magnitude =
-      exponent >= 0 ? m * PowerOfTen(exponent) : m / PowerOfTen(-exponent);
+  const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
+  const Extended magnitude = e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
   return Result(negative, NarrowMagnitudeToDouble(magnitude), p, skipped);
 }
 

@@ -4,6 +4,8 @@
 // rounding point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,8 +18,10 @@
 
 #include "extended.h"
 #include "number_text.h"
+#include "point_line.h"
 #include "read_number.h"
 #include "support/exact_model.h"
+#include "support/worked_texts.h"
 #include "support/number_samples.h"
 
 namespace quarnel {
@@ -38,8 +42,13 @@ std::string Hex(std::uint64_t bits) {
   return text;
 }
 
-// The text with every byte outside printable ASCII written as \xNN.
+// The text with every byte outside printable ASCII written as \xNN; the
+// middle of a very long text is left out.
 std::string Escaped(const std::string& text) {
+  if (text.size() > 200) {
+    return Escaped(text.substr(0, 60)) + "...(" + std::to_string(text.size() - 100) +
+           " more)..." + Escaped(text.substr(text.size() - 40));
+  }
   std::string out;
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7F) {
@@ -70,9 +79,18 @@ std::string Describe(const ExtendedFields& f) {
   return text;
 }
 
+// The engine's text of v. WriteFixed has room for kMaxFixedTextLength
+// characters; a write past that room shows as a note after the text.
 std::string EngineText(Extended v, char separator = '.') {
-  char text[kMaxFixedTextLength];
-  return {text, WriteFixed(text, v, separator)};
+  constexpr char kGuard = '\x7F';
+  std::array<char, kMaxFixedTextLength + 16> room;
+  room.fill(kGuard);
+  std::string text(room.data(), WriteFixed(room.data(), v, separator));
+  if (std::any_of(room.begin() + kMaxFixedTextLength, room.end(),
+                  [](char c) { return c != kGuard; })) {
+    text += " (and bytes written past its room)";
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -133,47 +151,8 @@ TEST(ExactModel, ReadsTheHandWorkedNumbers) {
 }
 
 TEST(ExactModel, WritesTheHandWorkedTexts) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0.0, "0.000000"},
-      {-0.0, "0.000000"},
-      {1.5, "1.500000"},
-      {-2.25, "-2.250000"},
-      {0.05, "0.050000"},
-      {0.000123456789, "0.000123"},
-      {3.14159265358979, "3.141593"},
-      {123456789.123456789, "123456789.123457"},
-      {123456789012.3456789, "123456789012.346000"},
-      {123456789012345.5, "123456789012346.000000"},
-      {99999999999999.99, "100000000000000.000000"},
-      {999999999999999.5, "1E15"},
-      {1000000000000005.0, "1.00000000000001E15"},
-      {1234567890123456.0, "1.23456789012346E15"},
-      {4503599627370495.5, "4.5035996273705E15"},
-      {1e20, "1E20"},
-      {-1.5e20, "-1.5E20"},
-      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
-      {9.9999996, "10.000000"},
-      {0.9999996, "1.000000"},
-      {2.0000005, "2.000001"},
-      {1234.5678905, "1234.567890"},
-      {0.0078125, "0.007813"},
-      {-0.0078125, "-0.007813"},
-      {0.0000005, "0.000000"},
-      {0.0000015, "0.000002"},
-      {-0.00000051, "-0.000001"},
-      {-0.0000001, "0.000000"},
-      {0x1p-1074, "0.000000"},
-      {kInf, "INF"},
-      {-kInf, "-INF"},
-      {-std::numeric_limits<double>::quiet_NaN(), "NAN"},
-      {1003941789.248855, "1003941789.248860"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ModelFormatFixed(FieldsOfDouble(c.value), '.'), c.text) << c.value;
+  for (const testing::WorkedText& c : testing::kWorkedTexts) {
+    EXPECT_EQ(ModelFormatFixed(FieldsOf(c.value), '.'), c.text) << static_cast<double>(c.value);
   }
   // Kept in the extended format, not rounded to a double first.
   const Extended difference = Extended{8176368.0037065} - Extended{-4812919.713};
@@ -443,6 +422,29 @@ TEST(ReadNumberAgainstModel, ExactProductsAtTiesOfTheSignificand) {
   }
 }
 
+TEST(ReadNumberAgainstModel, VeryLongTextsAndWrittenExponents) {
+  const std::string zeros(200000, '0');
+  const std::string nines(400, '9');
+  const std::string texts[] = {
+      "1" + zeros + "e-200000",          // 1
+      "0." + zeros + "1e200001",         // 1
+      "-0." + zeros + "15e200001",       // -1.5
+      "7" + zeros + "." + zeros + "e-199990",
+      "0." + zeros + "1e200310",         // 1e309: infinity
+      nines + "e-100",                   // 1e300 after the dropped digits
+      "0." + std::string(400, '0') + "123e420",
+      "1e99999999999999999999999",
+      "1e-99999999999999999999999",
+      "-1e+00000000000000000000000000308",
+      "1e" + std::string(300, '0') + "5",
+      "1" + zeros + "e-99999999999999999999999",
+  };
+  ReadComparison check;
+  for (const std::string& text : texts) check.Text(text);
+  EXPECT_EQ(ReadNumber(texts[0].c_str()), 1.0);
+  EXPECT_EQ(ReadNumber(texts[2].c_str()), -1.5);
+}
+
 TEST(ReadNumberAgainstModel, LongDigitRuns) {
   Rng rng(kSeed + 12);
   ReadComparison check;
@@ -455,6 +457,43 @@ TEST(ReadNumberAgainstModel, LongDigitRuns) {
       text.replace(0, digits, "0." + std::string(static_cast<std::size_t>(UniformInt(rng, 1, 400)), '0'));
     }
     check.Text(text);
+  }
+}
+
+// Point lines: the fields are found by separator positions alone, whatever
+// the numbers before them took, and each is read by the reader model.
+TEST(ParsePointLineAgainstModel, RandomLines) {
+  Rng rng(kSeed + 14);
+  const TextShape shape{.minDigits = 1, .maxDigits = 20, .minExponent = -30, .maxExponent = 30};
+  const char* const partings[] = {" ", ",", ";", "\t", ", ", "  ", ",\t", ";;", " \t"};
+  const char* const words[] = {"+INF", "-NAN", "INF", "x", "", "-", "1.5D+02", "5e+", "\r"};
+  constexpr double kBefore = 777.0;
+  Tally tally("point values");
+  for (int i = 0; i < 10000; ++i) {
+    std::string line;
+    for (int field = UniformInt(rng, 0, 4); field >= 0; --field) {
+      line += UniformInt(rng, 0, 5) == 0 ? words[UniformInt(rng, 0, std::size(words) - 1)]
+                                         : RandomNumberText(rng, shape);
+      if (field > 0) line += partings[UniformInt(rng, 0, std::size(partings) - 1)];
+    }
+    double model[3] = {kBefore, kBefore, kBefore};
+    model[0] = ModelReadNumber(line);
+    if (const std::size_t first = line.find_first_of(" ,;"); first != std::string::npos) {
+      model[1] = ModelReadNumber(std::string_view(line).substr(first + 1));
+      if (const std::size_t second = line.find_first_of(" ,;", first + 1);
+          second != std::string::npos) {
+        model[2] = ModelReadNumber(std::string_view(line).substr(second + 1));
+      }
+    }
+    PointX = PointY = PointZ = kBefore;
+    ParsePointLine(line.c_str());
+    const double engine[3] = {PointX, PointY, PointZ};
+    for (int k = 0; k < 3; ++k) {
+      if (tally.ShowMismatch(Bits(engine[k]) == Bits(model[k]))) {
+        ADD_FAILURE() << "line \"" << Escaped(line) << "\", value " << k << ": engine "
+                      << Hex(Bits(engine[k])) << ", model " << Hex(Bits(model[k]));
+      }
+    }
   }
 }
 
