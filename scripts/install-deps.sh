@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-liberation
   xvfb xauth
   clang libclang-rt-14-dev
-  mawk
+  mawk time
 )
 
 missing=()
