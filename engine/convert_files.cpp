@@ -1,0 +1,363 @@
+#include "convert_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <chrono>
+#include <cstring>
+#include <string_view>
+
+#include "extended.h"
+#include "file_io.h"
+#include "number_text.h"
+#include "point_line.h"
+
+namespace quarnel {
+namespace {
+
+using io::BufferedWriter;
+using io::Links;
+using io::LineReader;
+
+constexpr std::size_t kReadBufferSize = 1 << 20;
+constexpr std::size_t kWriteBufferSize = 1 << 20;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kHeader =
+    "# vtk DataFile Version 2.0\r\n"
+    "loop\r\n"
+    "ASCII\r\n"
+    "DATASET UNSTRUCTURED_GRID\r\n";
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Staging files are opened without following links; say so plainly.
+std::string StagingErrorText(int error) {
+  return error == ELOOP ? "it is a symbolic link, which is never followed" : ErrorText(error);
+}
+
+// The problems of one run, at most one entry per path.
+class ProblemList {
+ public:
+  void Add(std::int32_t position, const std::string& path, const std::string& message) {
+    for (ConversionProblem& p : problems_) {
+      if (p.position != position) continue;
+      if (p.message.find(message) == std::string::npos) p.message += "; " + message;
+      return;
+    }
+    problems_.push_back({position, path, message});
+  }
+  std::vector<ConversionProblem> Take() { return std::move(problems_); }
+
+ private:
+  std::vector<ConversionProblem> problems_;
+};
+
+// Calls the progress handler at most once per kProgressInterval.
+class ProgressThrottle {
+ public:
+  explicit ProgressThrottle(const ProgressHandler& handler) : handler_(handler) {}
+
+  void Report(std::int32_t position, bool minimumSearch, const LineReader& reader) {
+    if (!handler_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kProgressInterval) return;
+    last_ = now;
+    handler_({position, minimumSearch, reader.bytesRead(), reader.fileSize()});
+  }
+
+ private:
+  const ProgressHandler& handler_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// Why a path is not to be converted at all, or empty when it may be.
+std::string RefusalOf(const std::string& path) {
+  if (path.size() < kMinPathLength) return "path has fewer than 4 characters; not converted";
+  if (path.size() > kMaxLineLength) return "path is longer than 1023 characters; not converted";
+  if (std::memchr(path.data(), '\0', path.size()) != nullptr) {
+    return "path contains a NUL character; not converted";
+  }
+  const std::string output = OutputPathFor(path);
+  struct stat in {}, out {};
+  if (output == path ||
+      (::stat(path.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
+       in.st_dev == out.st_dev && in.st_ino == out.st_ino)) {
+    return "its output would be the input file itself; not converted";
+  }
+  return {};
+}
+
+std::string LineProblem(LineReader::Status status, const LineReader& reader,
+                        std::uint64_t lineNumber) {
+  if (status == LineReader::Status::TooLong) {
+    return "line " + std::to_string(lineNumber) +
+           " is longer than 1023 characters; it and the lines after it were not converted";
+  }
+  return "cannot read input: " + ErrorText(reader.error());
+}
+
+class Run {
+ public:
+  Run(std::span<const std::string> paths, bool normalize, const ConvertOptions& options)
+      : paths_(paths),
+        normalize_(normalize),
+        options_(options),
+        progress_(options.onProgress),
+        input_(kReadBufferSize),
+        output_(kWriteBufferSize),
+        pointsStaging_(kWriteBufferSize),
+        scalarStaging_(kWriteBufferSize) {
+    refusals_.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      refusals_.push_back(RefusalOf(paths[i]));
+      if (!refusals_.back().empty()) problems_.Add(Position(i), paths[i], refusals_.back());
+    }
+  }
+
+  std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
+    separator_ = DecimalSeparator;
+    if (normalize_) {
+      for (std::size_t i = paths_.size(); i-- > 0;) {
+        if (refusals_[i].empty()) SearchMinimum(i);
+      }
+    }
+    for (std::size_t i = paths_.size(); i-- > 0;) {
+      if (refusals_[i].empty()) Convert(i);
+      if (onFileConverted) onFileConverted(Position(i));
+      if (output_.IsOpen() && !output_.Close()) {
+        Report(i, "cannot write output " + OutputPathFor(paths_[i]) + ": " +
+                      ErrorText(output_.error()));
+      }
+      input_.Close();
+    }
+    RemoveStagingFile(kScalarStagingName);
+    RemoveStagingFile(kPointsStagingName);
+    return problems_.Take();
+  }
+
+ private:
+  static std::int32_t Position(std::size_t i) { return static_cast<std::int32_t>(i); }
+
+  void Report(std::size_t i, const std::string& message) {
+    problems_.Add(Position(i), paths_[i], message);
+  }
+
+  void SearchMinimum(std::size_t i) {
+    int error = 0;
+    if (!input_.Open(paths_[i].c_str(), Links::Follow, error)) return;  // reported when converting
+    char* line = nullptr;
+    std::size_t length = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t refills = input_.refills();
+    LineReader::Status status;
+    while (lines < options_.maxPointsPerFile &&
+           (status = input_.Next(line, length)) == LineReader::Status::Line) {
+      ParsePointLine(line);
+      if (PointX < minX_) minX_ = PointX;
+      if (PointY < minY_) minY_ = PointY;
+      ++lines;
+      if (input_.refills() != refills) {
+        refills = input_.refills();
+        progress_.Report(Position(i), true, input_);
+      }
+    }
+    input_.Close();
+  }
+
+  void Convert(std::size_t i) {
+    const std::string& path = paths_[i];
+    std::uint32_t pointCount = 0;
+
+    int error = 0;
+    if (!input_.Open(path.c_str(), Links::Follow, error)) {
+      Report(i, "cannot open input: " + ErrorText(error));
+    }
+    const std::string outputPath = OutputPathFor(path);
+    if (!output_.Open(outputPath.c_str(), Links::Follow)) {
+      Report(i, "cannot create output " + outputPath + ": " + ErrorText(output_.error()));
+    }
+    output_.Write(kHeader);
+    const bool scalarOpened = OpenStaging(i, scalarStaging_, kScalarStagingName);
+    const bool pointsOpened = OpenStaging(i, pointsStaging_, kPointsStagingName);
+
+    char* line = nullptr;
+    std::size_t length = 0;
+    std::uint64_t refills = input_.refills();
+    for (;;) {
+      const LineReader::Status status = input_.Next(line, length);
+      if (status == LineReader::Status::End) break;
+      if (status != LineReader::Status::Line) {
+        Report(i, LineProblem(status, input_, std::uint64_t{pointCount} + 1));
+        break;
+      }
+      if (pointCount == options_.maxPointsPerFile) {
+        Report(i, "more than " + std::to_string(options_.maxPointsPerFile) +
+                      " points; the lines after it were not converted");
+        break;
+      }
+      ParsePointLine(line);
+      WritePoint();
+      ++pointCount;
+      if (input_.refills() != refills) {
+        refills = input_.refills();
+        progress_.Report(Position(i), false, input_);
+      }
+    }
+
+    WriteCountLine("POINTS ", pointCount, " float");
+    CloseStaging(i, pointsStaging_, kPointsStagingName);
+    CloseStaging(i, scalarStaging_, kScalarStagingName);
+
+    // The staging lines are already in their final form, each with its line
+    // end, so they go to the output as they stand. A staging file this input
+    // could not write is not read back: its lines would be an older input's.
+    io::FileHandle scalarReader = OpenStagingForReading(i, scalarOpened, kScalarStagingName);
+    io::FileHandle pointsReader = OpenStagingForReading(i, pointsOpened, kPointsStagingName);
+    CopyStaging(i, pointsReader, pointsStaging_, kPointsStagingName);
+    WriteCells(pointCount);
+    CopyStaging(i, scalarReader, scalarStaging_, kScalarStagingName);
+    pointsReader.Close();
+    scalarReader.Close();
+
+    if (output_.IsOpen() && !output_.Flush()) {
+      Report(i, "cannot write output " + outputPath + ": " + ErrorText(output_.error()));
+    }
+  }
+
+  void WritePoint() noexcept {
+    Extended x = PointX;
+    Extended y = PointY;
+    if (normalize_) {
+      x -= minX_;
+      y -= minY_;
+    }
+    char* p = pointsStaging_.Reserve(3 * kMaxFixedTextLength + 4);
+    p = WriteFixed(p, x, separator_);
+    *p++ = ' ';
+    p = WriteFixed(p, y, separator_);
+    *p++ = ' ';
+    char* const z = p;
+    p = WriteFixed(p, PointZ, separator_);
+    const std::size_t zLength = static_cast<std::size_t>(p - z);
+    *p++ = '\r';
+    *p++ = '\n';
+    pointsStaging_.Commit(p);
+
+    char* s = scalarStaging_.Reserve(kMaxFixedTextLength + 2);
+    std::memcpy(s, z, zLength + 2);
+    scalarStaging_.Commit(s + zLength + 2);
+  }
+
+  void WriteCountLine(std::string_view head, std::uint32_t n, std::string_view tail) noexcept {
+    char* p = output_.Reserve(head.size() + kMaxCountTextLength + tail.size() + 2);
+    p = std::copy(head.begin(), head.end(), p);
+    p = WriteCount(p, n);
+    p = std::copy(tail.begin(), tail.end(), p);
+    *p++ = '\r';
+    *p++ = '\n';
+    output_.Commit(p);
+  }
+
+  void WriteCells(std::uint32_t n) noexcept {
+    {
+      char* p = output_.Reserve(32);
+      p = std::copy_n("CELLS ", 6, p);
+      p = WriteCount(p, n);
+      *p++ = ' ';
+      p = WriteCount(p, 2 * n);  // fits: n is at most 2^31 - 1
+      *p++ = '\r';
+      *p++ = '\n';
+      output_.Commit(p);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+      char* p = output_.Reserve(kMaxCountTextLength + 4);
+      *p++ = '1';
+      *p++ = ' ';
+      p = WriteCount(p, i);
+      *p++ = '\r';
+      *p++ = '\n';
+      output_.Commit(p);
+    }
+    WriteCountLine("CELL_TYPES ", n, "");
+    for (std::uint32_t i = 0; i < n; ++i) output_.Write("1 \r\n");
+    output_.Write(kLineEnd);
+    WriteCountLine("POINT_DATA ", n, "");
+    output_.Write("SCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n");
+  }
+
+  bool OpenStaging(std::size_t i, BufferedWriter& writer, const char* name) {
+    if (writer.Open(name, Links::Refuse)) return true;
+    Report(i, std::string("cannot create staging file ") + name + ": " +
+                  StagingErrorText(writer.error()));
+    return false;
+  }
+
+  void CloseStaging(std::size_t i, BufferedWriter& writer, const char* name) {
+    if (writer.IsOpen() && !writer.Close()) {
+      Report(i, std::string("cannot write staging file ") + name + ": " +
+                    ErrorText(writer.error()));
+    }
+  }
+
+  io::FileHandle OpenStagingForReading(std::size_t i, bool written, const char* name) {
+    if (!written) return {};
+    int error = 0;
+    io::FileHandle file = io::OpenForReading(name, Links::Refuse, error);
+    if (!file.IsOpen()) {
+      Report(i, std::string("cannot read staging file ") + name + ": " + StagingErrorText(error));
+    }
+    return file;
+  }
+
+  void CopyStaging(std::size_t i, const io::FileHandle& reader, const BufferedWriter& writer,
+                   const char* name) {
+    if (!reader.IsOpen()) return;
+    int error = 0;
+    const std::int64_t copied = output_.CopyFrom(reader.fd(), writer.bytesWritten(), error);
+    if (copied < 0) {
+      Report(i, std::string("cannot read staging file ") + name + ": " + ErrorText(error));
+    } else if (static_cast<std::uint64_t>(copied) != writer.bytesWritten()) {
+      Report(i, std::string("staging file ") + name +
+                    " did not read back as written; the output is incomplete");
+    }
+  }
+
+  static void RemoveStagingFile(const char* name) {
+    // Only a plain file: a link or a folder of that name was never used.
+    struct stat info {};
+    if (::lstat(name, &info) == 0 && S_ISREG(info.st_mode)) ::unlink(name);
+  }
+
+  std::span<const std::string> paths_;
+  bool normalize_;
+  const ConvertOptions& options_;
+  ProgressThrottle progress_;
+  ProblemList problems_;
+  std::vector<std::string> refusals_;
+  char separator_ = '.';
+  double minX_ = DBL_MAX;
+  double minY_ = DBL_MAX;
+  LineReader input_;
+  BufferedWriter output_;
+  BufferedWriter pointsStaging_;
+  BufferedWriter scalarStaging_;
+};
+
+}  // namespace
+
+std::string OutputPathFor(const std::string& inputPath) {
+  const std::size_t keep = inputPath.size() >= 4 ? inputPath.size() - 4 : 0;
+  return inputPath.substr(0, keep) + ".vtk";
+}
+
+std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, bool normalize,
+                                            const FileConvertedHandler& OnFileConverted,
+                                            const ConvertOptions& options) {
+  Run run(paths, normalize, options);
+  return run.Execute(OnFileConverted);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,235 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "convert_files.h"
+
+namespace quarnel::io {
+namespace {
+
+int OpenFlags(Links links) noexcept {
+  return O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+}
+
+// write() until all is written; 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+ssize_t ReadSome(int fd, char* data, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int FileHandle::Release() noexcept {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int FileHandle::Close() noexcept {
+  if (fd_ < 0) return 0;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+FileHandle OpenForReading(const char* path, Links links, int& error) noexcept {
+  const int fd = ::open(path, O_RDONLY | OpenFlags(links));
+  error = fd < 0 ? errno : 0;
+  return FileHandle(fd);
+}
+
+// ---------------------------------------------------------------- writer
+
+BufferedWriter::BufferedWriter(std::size_t capacity)
+    : buffer_(std::make_unique<char[]>(capacity)), capacity_(capacity) {}
+
+BufferedWriter::~BufferedWriter() { Close(); }
+
+bool BufferedWriter::Open(const char* path, Links links) noexcept {
+  Close();
+  used_ = 0;
+  written_ = 0;
+  error_ = 0;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | OpenFlags(links), 0666);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  file_ = FileHandle(fd);
+  return true;
+}
+
+void BufferedWriter::Drain() noexcept {
+  if (used_ == 0) return;
+  if (error_ == 0 && file_.IsOpen()) {
+    error_ = WriteAll(file_.fd(), buffer_.get(), used_);
+    if (error_ == 0) written_ += used_;
+  }
+  used_ = 0;
+}
+
+void BufferedWriter::Write(std::string_view text) noexcept {
+  while (!text.empty()) {
+    if (used_ == capacity_) Drain();
+    const std::size_t n = std::min(text.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+std::int64_t BufferedWriter::CopyFrom(int source, std::uint64_t limit, int& readError) noexcept {
+  readError = 0;
+  std::uint64_t total = 0;
+  for (;;) {
+    if (used_ == capacity_) Drain();
+    const ssize_t n = ReadSome(source, buffer_.get() + used_, capacity_ - used_);
+    if (n < 0) {
+      readError = errno;
+      return -1;
+    }
+    if (n == 0) return static_cast<std::int64_t>(total);
+    const auto got = static_cast<std::uint64_t>(n);
+    used_ += static_cast<std::size_t>(std::min(got, limit - total));
+    total += got;
+    if (total > limit) return static_cast<std::int64_t>(total);
+  }
+}
+
+bool BufferedWriter::Flush() noexcept {
+  Drain();
+  return error_ == 0 && file_.IsOpen();
+}
+
+bool BufferedWriter::Close() noexcept {
+  if (!file_.IsOpen()) {
+    used_ = 0;
+    return false;
+  }
+  Drain();
+  const int closeError = file_.Close();
+  if (error_ == 0) error_ = closeError;
+  return error_ == 0;
+}
+
+// ---------------------------------------------------------------- reader
+
+LineReader::LineReader(std::size_t capacity)
+    // One byte beyond the capacity leaves room for the NUL after a last line
+    // that has no line end.
+    : buffer_(std::make_unique<char[]>(capacity + 1)), capacity_(capacity) {}
+
+bool LineReader::Open(const char* path, Links links, int& error) noexcept {
+  Close();
+  file_ = OpenForReading(path, links, error);
+  if (!file_.IsOpen()) return false;
+  struct stat info {};
+  fileSize_ = (::fstat(file_.fd(), &info) == 0 && S_ISREG(info.st_mode))
+                  ? static_cast<std::uint64_t>(info.st_size)
+                  : 0;
+  eof_ = false;
+  return true;
+}
+
+void LineReader::Close() noexcept {
+  file_.Close();
+  begin_ = end_ = 0;
+  eof_ = true;
+  stoppedEarly_ = false;
+  error_ = 0;
+  bytesRead_ = 0;
+  fileSize_ = 0;
+}
+
+bool LineReader::Refill() noexcept {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const ssize_t n = ReadSome(file_.fd(), buffer_.get() + end_, capacity_ - end_);
+  ++refills_;
+  if (n < 0) {
+    error_ = errno;
+    eof_ = true;
+    stoppedEarly_ = true;
+    stopped_ = Status::ReadError;
+    return false;
+  }
+  if (n == 0) {
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(n);
+  bytesRead_ += static_cast<std::uint64_t>(n);
+  return true;
+}
+
+LineReader::Status LineReader::Next(char*& line, std::size_t& length) noexcept {
+  if (stoppedEarly_) return stopped_;
+  char* const base = buffer_.get();
+  for (;;) {
+    const std::size_t pending = end_ - begin_;
+    if (const void* lf = std::memchr(base + begin_, '\n', pending)) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+      std::size_t len = at - begin_;
+      if (len > 0 && base[at - 1] == '\r') --len;
+      if (len > kMaxLineLength) break;
+      base[begin_ + len] = '\0';
+      line = base + begin_;
+      length = len;
+      begin_ = at + 1;
+      return Status::Line;
+    }
+    // No line end among the pending bytes. More than 1023 characters and a
+    // CR can no longer be a line; otherwise read on.
+    if (pending > kMaxLineLength + 1) break;
+    if (!Refill()) {
+      if (stoppedEarly_) return stopped_;
+      if (begin_ == end_) return Status::End;
+      // The last line has no line end; a CR at its end stays in it.
+      const std::size_t len = end_ - begin_;
+      if (len > kMaxLineLength) break;
+      base[end_] = '\0';
+      line = base + begin_;
+      length = len;
+      begin_ = end_;
+      return Status::Line;
+    }
+  }
+  stoppedEarly_ = true;
+  stopped_ = Status::TooLong;
+  return stopped_;
+}
+
+}  // namespace quarnel::io

@@ -1,0 +1,131 @@
+// The file layer of the run: POSIX descriptors behind RAII, a buffered
+// writer that remembers its first failure, and a line reader that cuts lines
+// the way input files are read (CR LF or LF ends a line, at most 1023
+// characters a line).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace quarnel::io {
+
+// Whether opening a name may follow a symbolic link. Staging files, whose
+// names are fixed and may lie in a shared folder, never do.
+enum class Links { Follow, Refuse };
+
+class FileHandle {
+ public:
+  FileHandle() noexcept = default;
+  explicit FileHandle(int fd) noexcept : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.Release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() { Close(); }
+
+  [[nodiscard]] int fd() const noexcept { return fd_; }
+  [[nodiscard]] bool IsOpen() const noexcept { return fd_ >= 0; }
+  int Release() noexcept;
+  // Closes the descriptor; returns 0 or the errno of a failed close.
+  int Close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens an existing file for reading. On failure the handle is closed and
+// `error` holds the errno.
+FileHandle OpenForReading(const char* path, Links links, int& error) noexcept;
+
+// A writer through a fixed buffer. Open creates or empties the file and
+// starts in a good state; after the first failed open or write it takes no
+// further writes until the next Open, and error() tells why.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(std::size_t capacity);
+  BufferedWriter(const BufferedWriter&) = delete;
+  BufferedWriter& operator=(const BufferedWriter&) = delete;
+  ~BufferedWriter();  // flushes and closes, ignoring failures
+
+  bool Open(const char* path, Links links) noexcept;
+
+  // Room for `n` bytes (n far below the capacity): write at the returned
+  // pointer, then hand the end to Commit.
+  [[nodiscard]] char* Reserve(std::size_t n) noexcept {
+    if (capacity_ - used_ < n) Drain();
+    return buffer_.get() + used_;
+  }
+  void Commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  void Write(std::string_view text) noexcept;
+  // Copies what `source` still has to read, `limit` bytes at the most,
+  // through this writer's buffer; returns the number of bytes read from it
+  // (more than `limit` when the source holds more), or -1 with `readError`
+  // set when reading failed.
+  std::int64_t CopyFrom(int source, std::uint64_t limit, int& readError) noexcept;
+
+  bool Flush() noexcept;
+  // Flushes and closes; false (with error()) when either failed.
+  bool Close() noexcept;
+
+  [[nodiscard]] bool IsOpen() const noexcept { return file_.IsOpen(); }
+  [[nodiscard]] int error() const noexcept { return error_; }
+  [[nodiscard]] std::uint64_t bytesWritten() const noexcept { return written_ + used_; }
+
+ private:
+  void Drain() noexcept;  // writes out the buffer, or drops it after a failure
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  FileHandle file_;
+  int error_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+// Reads lines into its own buffer, each handed out NUL-terminated and
+// without its line end. A CR LF pair or a lone LF ends a line; a CR that no
+// LF follows stays in the line; a last line without line end counts; a line
+// end at the very end of the file starts no further line.
+class LineReader {
+ public:
+  enum class Status { Line, End, TooLong, ReadError };
+
+  explicit LineReader(std::size_t capacity);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens a file; false with `error` set when it cannot be opened, in which
+  // case the reader reads as an empty file.
+  bool Open(const char* path, Links links, int& error) noexcept;
+  void Close() noexcept;
+
+  // The next line. After TooLong or ReadError the reader has stopped and
+  // keeps answering so; error() holds the errno of a ReadError.
+  Status Next(char*& line, std::size_t& length) noexcept;
+
+  [[nodiscard]] int error() const noexcept { return error_; }
+  [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
+  [[nodiscard]] std::uint64_t fileSize() const noexcept { return fileSize_; }
+  // Counts the reads from the file; lets a caller act once per block.
+  [[nodiscard]] std::uint64_t refills() const noexcept { return refills_; }
+
+ private:
+  bool Refill() noexcept;
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  FileHandle file_;
+  bool eof_ = true;
+  Status stopped_ = Status::End;
+  bool stoppedEarly_ = false;
+  int error_ = 0;
+  std::uint64_t bytesRead_ = 0;
+  std::uint64_t fileSize_ = 0;
+  std::uint64_t refills_ = 0;
+};
+
+}  // namespace quarnel::io
