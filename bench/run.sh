@@ -13,19 +13,23 @@
 #   QUARNEL_BENCH_DATA  folder of the generated inputs, kept between runs, and
 #                       of the outputs while they are measured (bench/data)
 #   QUARNEL_BENCH_RUNS  runs of each measurement; the table gives the median (3)
+#   QUARNEL_BENCH_WARMUP  untimed rounds of every measurement before them (1)
 #   QUARNEL_BENCH_SETS  inputs as KIND:LINES, KIND survey or hard
 #                       ("survey:1000000 survey:10000000 hard:1000000")
 #
 # Every converter writes into a fresh file, after `sync`, with the input in the
-# page cache. MB are 10^6 bytes, MiB 2^20. Peak RSS is GNU time's "Maximum
-# resident set size", the largest of the runs.
+# page cache; the rounds take the measurements in turn, so that a disturbance
+# spreads over all of them. MB are 10^6 bytes, MiB 2^20. Peak RSS is GNU
+# time's "Maximum resident set size", the largest of the runs. The machine's
+# load average is printed before and after: other work on the machine shows
+# in the figures and in their spread (min–max).
 set -euo pipefail
 export LC_ALL=C
 
 caller_dir=$PWD
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -gt 1 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 if [ $# -eq 1 ]; then
@@ -35,6 +39,7 @@ else
 fi
 
 runs=${QUARNEL_BENCH_RUNS:-3}
+warmup=${QUARNEL_BENCH_WARMUP:-1}
 sets=${QUARNEL_BENCH_SETS:-"survey:1000000 survey:10000000 hard:1000000"}
 data_dir=${QUARNEL_BENCH_DATA:-$root/bench/data}
 mkdir -p "$data_dir"
@@ -72,6 +77,7 @@ timed() {
 median() { printf '%s\n' "$@" | sort -g | mawk '{ v[NR] = $1 } END {
   if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 largest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+smallest() { printf '%s\n' "$@" | sort -g | head -n 1; }
 size_of() { stat -c %s "$1"; }
 lines_of() { wc -l <"$1" | tr -d ' '; }
 label_of() { # 1000000 -> 1M, 10000000 -> 10M, 5000 -> 5000
@@ -111,7 +117,8 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" 
 fi
 echo "Quarnel benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
 echo "Machine: $(nproc) cores, $cpu; $(mawk -W version 2>&1 | head -n 1)"
-echo "Command: QUARNEL_BENCH_RUNS=$runs QUARNEL_BENCH_SETS=\"$sets\" bench/run.sh${1:+ $1}"
+echo "Command: QUARNEL_BENCH_RUNS=$runs QUARNEL_BENCH_WARMUP=$warmup QUARNEL_BENCH_SETS=\"$sets\" bench/run.sh${1:+ $1}"
+echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ $have_convert -eq 1 ] || echo "quarnel-convert not built ($convert): its rows are left out."
 echo
 
@@ -156,7 +163,7 @@ for set in $sets; do
   declare -A times=() rss=() outsize=()
   for c in "${cases[@]}"; do times[$c]=""; rss[$c]=""; done
 
-  for ((r = 1; r <= runs; r++)); do
+  for ((r = 1 - warmup; r <= runs; r++)); do
     last=$((r == runs))
     for c in "${cases[@]}"; do
       rm -f "$name.vtk" awk.vtk floor_write.out floor_copy.out
@@ -171,6 +178,7 @@ for set in $sets; do
           iflag=count_bytes status=none ;;
         copy) timed /dev/null cp --reflink=never reference.vtk floor_copy.out ;;
       esac
+      [ $r -ge 1 ] || continue
       times[$c]+=" $seconds"
       rss[$c]+=" $rss_kib"
       case "$c" in
@@ -209,8 +217,8 @@ for set in $sets; do
 
   echo "### $name: $n lines, input $(mawk -v b="$in_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB, output $(mawk -v b="$out_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB (not normalising); median of $runs runs"
   echo
-  echo "| run | time s | points/s | input MB/s | output MB/s | peak RSS MiB | awk ÷ this | this ÷ write floor |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| run | time s | min–max s | points/s | input MB/s | output MB/s | peak RSS MiB | awk ÷ this | this ÷ write floor |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   for c in "${cases[@]}"; do
     title=$(title_of "$c")
     case "$c" in
@@ -219,23 +227,30 @@ for set in $sets; do
     esac
     # shellcheck disable=SC2086
     peak=$(largest ${rss[$c]})
-    mawk -v title="$title" -v c="$c" -v t="${med[$c]}" -v n="$n" -v ib="$in_bytes" \
+    # shellcheck disable=SC2086
+    spread="$(smallest ${times[$c]}) $(largest ${times[$c]})"
+    mawk -v title="$title" -v c="$c" -v t="${med[$c]}" -v spread="$spread" -v n="$n" -v ib="$in_bytes" \
       -v ob="${outsize[$c]:-0}" -v rss="$peak" -v yard="${med[$yard]}" -v floor="${med[write]}" 'BEGIN {
         converter = (c ~ /^(convert|awk)/)
         pts = converter ? sprintf("%.2f M", n / t / 1e6) : "–"
         inr = (converter || c == "read") ? sprintf("%.0f", ib / t / 1e6) : "–"
         outr = (c != "read") ? sprintf("%.0f", ob / t / 1e6) : "–"
-        printf "| %s | %.3f | %s | %s | %s | %.1f | %.2f | %.2f |\n", title, t, pts, inr, outr, rss / 1024, yard / t, t / floor
+        split(spread, mm, " ")
+        printf "| %s | %.3f | %.3f–%.3f | %s | %s | %s | %.1f | %.2f | %.2f |\n", title, t, mm[1], mm[2], pts, inr, outr, rss / 1024, yard / t, t / floor
       }'
   done
   if [ $have_convert -eq 1 ]; then
-    mawk -v a="${med[convert]}" -v b="${med[convert_n]}" -v r="${med[read]}" 'BEGIN {
-      printf "\nNormalising costs %+.3f s over not normalising: %.2f × the read floor.\n", b - a, (b - a) / r }'
+    mawk -v a="${med[convert]}" -v b="${med[convert_n]}" -v r="${med[read]}" \
+      -v oa="${outsize[convert]}" -v ob="${outsize[convert_n]}" 'BEGIN {
+      printf "\nNormalising costs %+.3f s over not normalising (%.2f × the read floor), ", b - a, (b - a) / r
+      printf "with an output %.1f MB shorter.\n", (oa - ob) / 1e6 }'
   fi
   echo
   unset times rss outsize med
 done
 
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
 echo "Checks:"
 for line in "${checks[@]}"; do echo "- $line"; done
 exit $failed
