@@ -13,6 +13,8 @@
 #include "file_io.h"
 #include "number_text.h"
 #include "point_line.h"
+#include "staging_formatter.h"
+#include "vtk_layout.h"
 
 namespace quarnel {
 namespace {
@@ -24,13 +26,6 @@ using io::LineReader;
 constexpr std::size_t kReadBufferSize = 1 << 20;
 constexpr std::size_t kWriteBufferSize = 1 << 20;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kHeader =
-    "# vtk DataFile Version 2.0\r\n"
-    "loop\r\n"
-    "ASCII\r\n"
-    "DATASET UNSTRUCTURED_GRID\r\n";
-
 std::string ErrorText(int error) { return std::strerror(error); }
 
 // Staging files are opened without following links; say so plainly.
@@ -118,7 +113,7 @@ class Run {
   }
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
-    separator_ = DecimalSeparator;
+    formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       for (std::size_t i = paths_.size(); i-- > 0;) {
         if (refusals_[i].empty()) SearchMinimum(i);
@@ -156,8 +151,8 @@ class Run {
     while (lines < options_.maxPointsPerFile &&
            (status = input_.Next(line, length)) == LineReader::Status::Line) {
       ParsePointLine(line);
-      if (PointX < minX_) minX_ = PointX;
-      if (PointY < minY_) minY_ = PointY;
+      if (PointX < MinX) MinX = PointX;
+      if (PointY < MinY) MinY = PointY;
       ++lines;
       if (input_.refills() != refills) {
         refills = input_.refills();
@@ -169,7 +164,7 @@ class Run {
 
   void Convert(std::size_t i) {
     const std::string& path = paths_[i];
-    std::uint32_t pointCount = 0;
+    std::uint32_t PointCount = 0;
 
     int error = 0;
     if (!input_.Open(path.c_str(), Links::Follow, error)) {
@@ -179,7 +174,7 @@ class Run {
     if (!output_.Open(outputPath.c_str(), Links::Follow)) {
       Report(i, "cannot create output " + outputPath + ": " + ErrorText(output_.error()));
     }
-    output_.Write(kHeader);
+    vtk::WriteHeader(output_);
     const bool scalarOpened = OpenStaging(i, scalarStaging_, kScalarStagingName);
     const bool pointsOpened = OpenStaging(i, pointsStaging_, kPointsStagingName);
 
@@ -190,24 +185,25 @@ class Run {
       const LineReader::Status status = input_.Next(line, length);
       if (status == LineReader::Status::End) break;
       if (status != LineReader::Status::Line) {
-        Report(i, LineProblem(status, input_, std::uint64_t{pointCount} + 1));
+        Report(i, LineProblem(status, input_, std::uint64_t{PointCount} + 1));
         break;
       }
-      if (pointCount == options_.maxPointsPerFile) {
+      if (PointCount == options_.maxPointsPerFile) {
         Report(i, "more than " + std::to_string(options_.maxPointsPerFile) +
                       " points; the lines after it were not converted");
         break;
       }
       ParsePointLine(line);
-      WritePoint();
-      ++pointCount;
+      formatter_.Add(CurrentPoint());
+      ++PointCount;
       if (input_.refills() != refills) {
         refills = input_.refills();
         progress_.Report(Position(i), false, input_);
       }
     }
 
-    WriteCountLine("POINTS ", pointCount, " float");
+    formatter_.Drain();
+    vtk::WritePointsLine(output_, PointCount);
     CloseStaging(i, pointsStaging_, kPointsStagingName);
     CloseStaging(i, scalarStaging_, kScalarStagingName);
 
@@ -217,7 +213,7 @@ class Run {
     io::FileHandle scalarReader = OpenStagingForReading(i, scalarOpened, kScalarStagingName);
     io::FileHandle pointsReader = OpenStagingForReading(i, pointsOpened, kPointsStagingName);
     CopyStaging(i, pointsReader, pointsStaging_, kPointsStagingName);
-    WriteCells(pointCount);
+    vtk::WriteCellsAndPointDataHeader(output_, PointCount);
     CopyStaging(i, scalarReader, scalarStaging_, kScalarStagingName);
     pointsReader.Close();
     scalarReader.Close();
@@ -227,65 +223,14 @@ class Run {
     }
   }
 
-  void WritePoint() noexcept {
-    Extended x = PointX;
-    Extended y = PointY;
+  PointRecord CurrentPoint() const noexcept {
+    PointRecord r{PointX, PointY, PointZ};
     if (normalize_) {
-      x -= minX_;
-      y -= minY_;
+      // One subtraction each, kept at 64-bit significand precision.
+      r.x -= MinX;
+      r.y -= MinY;
     }
-    char* p = pointsStaging_.Reserve(3 * kMaxFixedTextLength + 4);
-    p = WriteFixed(p, x, separator_);
-    *p++ = ' ';
-    p = WriteFixed(p, y, separator_);
-    *p++ = ' ';
-    char* const z = p;
-    p = WriteFixed(p, PointZ, separator_);
-    const std::size_t zLength = static_cast<std::size_t>(p - z);
-    *p++ = '\r';
-    *p++ = '\n';
-    pointsStaging_.Commit(p);
-
-    char* s = scalarStaging_.Reserve(kMaxFixedTextLength + 2);
-    std::memcpy(s, z, zLength + 2);
-    scalarStaging_.Commit(s + zLength + 2);
-  }
-
-  void WriteCountLine(std::string_view head, std::uint32_t n, std::string_view tail) noexcept {
-    char* p = output_.Reserve(head.size() + kMaxCountTextLength + tail.size() + 2);
-    p = std::copy(head.begin(), head.end(), p);
-    p = WriteCount(p, n);
-    p = std::copy(tail.begin(), tail.end(), p);
-    *p++ = '\r';
-    *p++ = '\n';
-    output_.Commit(p);
-  }
-
-  void WriteCells(std::uint32_t n) noexcept {
-    {
-      char* p = output_.Reserve(32);
-      p = std::copy_n("CELLS ", 6, p);
-      p = WriteCount(p, n);
-      *p++ = ' ';
-      p = WriteCount(p, 2 * n);  // fits: n is at most 2^31 - 1
-      *p++ = '\r';
-      *p++ = '\n';
-      output_.Commit(p);
-    }
-    for (std::uint32_t i = 0; i < n; ++i) {
-      char* p = output_.Reserve(kMaxCountTextLength + 4);
-      *p++ = '1';
-      *p++ = ' ';
-      p = WriteCount(p, i);
-      *p++ = '\r';
-      *p++ = '\n';
-      output_.Commit(p);
-    }
-    WriteCountLine("CELL_TYPES ", n, "");
-    for (std::uint32_t i = 0; i < n; ++i) output_.Write("1 \r\n");
-    output_.Write(kLineEnd);
-    WriteCountLine("POINT_DATA ", n, "");
-    output_.Write("SCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n");
+    return r;
   }
 
   bool OpenStaging(std::size_t i, BufferedWriter& writer, const char* name) {
@@ -337,13 +282,13 @@ class Run {
   ProgressThrottle progress_;
   ProblemList problems_;
   std::vector<std::string> refusals_;
-  char separator_ = '.';
-  double minX_ = DBL_MAX;
-  double minY_ = DBL_MAX;
+  double MinX = DBL_MAX;
+  double MinY = DBL_MAX;
   LineReader input_;
   BufferedWriter output_;
   BufferedWriter pointsStaging_;
   BufferedWriter scalarStaging_;
+  StagingFormatter formatter_{pointsStaging_, scalarStaging_};
 };
 
 }  // namespace

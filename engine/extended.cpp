@@ -6,24 +6,13 @@
 
 namespace quarnel {
 namespace {
-#include "pow10_table.inc"
-
-constexpr int kLowCount = static_cast<int>(std::size(kPow10Low));
-constexpr int kMidCount = static_cast<int>(std::size(kPow10Mid));
-constexpr int kHighCount = static_cast<int>(std::size(kPow10High));
+using detail::kPow10High;
+using detail::kPow10HighCount;
+using detail::kPow10Low;
+using detail::kPow10LowCount;
+using detail::kPow10Mid;
+using detail::kPow10MidCount;
 }  // namespace
-
-ExtendedBits DecodeExtended(Extended v) noexcept {
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &v, sizeof raw);
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
-}
 
 Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   unsigned char raw[sizeof(Extended)] = {};
@@ -36,23 +25,22 @@ Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   return v;
 }
 
-Extended PowerOfTen(int n) noexcept {
-  if (n < kLowCount) return kPow10Low[n];
+Extended detail::PowerOfTenSlow(int n) noexcept {
   const int high = n / 512;
-  if (high >= kHighCount) return std::numeric_limits<Extended>::infinity();
+  if (high >= kPow10HighCount) return std::numeric_limits<Extended>::infinity();
   Extended p = kPow10Low[n % 32];
-  if (const int mid = (n / 32) % kMidCount; mid != 0) p *= kPow10Mid[mid];
+  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) p *= kPow10Mid[mid];
   if (high != 0) p *= kPow10High[high];
   return p;
 }
 
-Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
+Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
   const bool divide = k < 0;
   const int n = divide ? -k : k;
-  const int mid = (n / 32) % kMidCount;
+  const int mid = (n / 32) % kPow10MidCount;
   const int high = n / 512;
-  Extended r = std::fabs(v);
-  if (high >= kHighCount) {
+  Extended r = magnitude;
+  if (high >= kPow10HighCount) {
     // Beyond 10^4608 any finite non-zero value leaves the extended range.
     return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
   }
@@ -67,8 +55,6 @@ Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
   }
   return r;
 }
-
-Extended RoundToInteger(Extended v) noexcept { return __builtin_rintl(v); }
 
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   constexpr Extended kTwoTo1024 = 0x1p1024L;

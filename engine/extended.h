@@ -4,7 +4,10 @@
 // tested in one place.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace quarnel {
@@ -31,22 +34,60 @@ struct ExtendedBits {
 inline constexpr int kExtendedBias = 16383;
 inline constexpr std::uint16_t kExtendedExponentMax = 0x7FFF;
 
-ExtendedBits DecodeExtended(Extended v) noexcept;
+inline ExtendedBits DecodeExtended(Extended v) noexcept {
+  unsigned char raw[sizeof(Extended)];
+  std::memcpy(raw, &v, sizeof raw);
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, raw, 8);
+  std::uint16_t top = 0;
+  std::memcpy(&top, raw + 8, 2);
+  bits.negative = (top & 0x8000u) != 0;
+  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
+  return bits;
+}
+
 Extended EncodeExtended(const ExtendedBits& bits) noexcept;
+
+namespace detail {
+#include "pow10_table.inc"
+
+inline constexpr int kPow10LowCount = static_cast<int>(std::size(kPow10Low));
+inline constexpr int kPow10MidCount = static_cast<int>(std::size(kPow10Mid));
+inline constexpr int kPow10HighCount = static_cast<int>(std::size(kPow10High));
+
+Extended PowerOfTenSlow(int n) noexcept;
+Extended ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept;
+}  // namespace detail
 
 // 10^n for n >= 0, formed with a 64-bit significand: exact up to 10^27; above,
 // the product of up to three table factors (10^(n mod 32), 10^(32 ((n div 32)
 // mod 16)), 10^(512 (n div 512))), each product rounded. Infinity once the
 // power leaves the extended range.
-Extended PowerOfTen(int n) noexcept;
+inline Extended PowerOfTen(int n) noexcept {
+  return n < detail::kPow10LowCount ? detail::kPow10Low[n] : detail::PowerOfTenSlow(n);
+}
 
 // |v| scaled by 10^k in the same up-to-three steps, each step rounded to a
 // 64-bit significand: multiplying for k >= 0, dividing by the factors of
 // 10^|k| for k < 0.
-Extended ScaleByPowerOfTen(Extended v, int k) noexcept;
+inline Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
+  if (k >= 0 && k < detail::kPow10LowCount) return std::fabs(v) * detail::kPow10Low[k];
+  return detail::ScaleByPowerOfTenSlow(std::fabs(v), k);
+}
 
-// Rounds to an integral value, ties to even.
-Extended RoundToInteger(Extended v) noexcept;
+// Rounds to an integral value, ties to even. Below 2^63 in magnitude, adding
+// and taking away 2^63 leaves exactly the rounded integer (the significand
+// has no bits below the units there) and is much quicker than frndint;
+// larger magnitudes are integers already.
+inline Extended RoundToInteger(Extended v) noexcept {
+  constexpr Extended kTwoTo63 = 0x1p63L;
+  if (std::fabs(v) < kTwoTo63) {
+    // (v + c) - c is no identity without fast-math: it rounds v once.
+    const Extended shift = std::copysign(kTwoTo63, v);
+    return (v + shift) - shift;
+  }
+  return v;
+}
 
 // The reader's narrowing of a non-negative extended magnitude to a double:
 // 2^1024 and up is infinity; [2^1023, 2^1024) is rounded toward zero so that

@@ -12,8 +12,27 @@
 namespace quarnel::io {
 namespace {
 
+// Every open is non-blocking, so that a FIFO with nobody at its other end
+// fails or reads as empty at once instead of hanging the run; the flag is
+// cleared again right after, for ordinary blocking reads and writes.
 int OpenFlags(Links links) noexcept {
-  return O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+  return O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+}
+
+int OpenBlocking(const char* path, int flags, int& error) noexcept {
+  const int fd = ::open(path, flags, 0666);
+  if (fd < 0) {
+    error = errno;
+    return fd;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  error = 0;
+  return fd;
 }
 
 // write() until all is written; 0 or the errno of the failure.
@@ -62,9 +81,7 @@ int FileHandle::Close() noexcept {
 }
 
 FileHandle OpenForReading(const char* path, Links links, int& error) noexcept {
-  const int fd = ::open(path, O_RDONLY | OpenFlags(links));
-  error = fd < 0 ? errno : 0;
-  return FileHandle(fd);
+  return FileHandle(OpenBlocking(path, O_RDONLY | OpenFlags(links), error));
 }
 
 // ---------------------------------------------------------------- writer
@@ -79,11 +96,8 @@ bool BufferedWriter::Open(const char* path, Links links) noexcept {
   used_ = 0;
   written_ = 0;
   error_ = 0;
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | OpenFlags(links), 0666);
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
+  const int fd = OpenBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | OpenFlags(links), error_);
+  if (fd < 0) return false;
   file_ = FileHandle(fd);
   return true;
 }

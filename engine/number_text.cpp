@@ -29,6 +29,27 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+constexpr std::uint64_t kPow10U64[] = {1ull,
+                                       10ull,
+                                       100ull,
+                                       1000ull,
+                                       10000ull,
+                                       100000ull,
+                                       1000000ull,
+                                       10000000ull,
+                                       100000000ull,
+                                       1000000000ull,
+                                       10000000000ull,
+                                       100000000000ull,
+                                       1000000000000ull,
+                                       10000000000000ull,
+                                       100000000000000ull,
+                                       1000000000000000ull,
+                                       10000000000000000ull,
+                                       100000000000000000ull,
+                                       1000000000000000000ull,
+                                       10000000000000000000ull};
+
 char* WriteLiteral(char* out, const char* text) noexcept {
   const std::size_t n = std::strlen(text);
   std::memcpy(out, text, n);
@@ -42,35 +63,132 @@ char* WriteZero(char* out, char separator) noexcept {
   return out + kFractionDigits;
 }
 
-// The 18 decimal digits of S (< 10^18) as values 0..9, most significant first.
-void SplitDigits(std::uint64_t s, unsigned char (&digits)[kIntermediateDigits]) noexcept {
-  for (int i = kIntermediateDigits - 1; i >= 0; --i) {
-    digits[i] = static_cast<unsigned char>(s % 10);
-    s /= 10;
+// n / 10^k for 0 <= k <= 17 with constant divisors, which the compiler turns
+// into multiplications.
+std::uint64_t DivideByPowerOfTen(std::uint64_t n, int k) noexcept {
+  switch (k) {
+#define QUARNEL_CASE(K) \
+  case K:               \
+    return n / kPow10U64[K];
+    QUARNEL_CASE(0)
+    QUARNEL_CASE(1)
+    QUARNEL_CASE(2)
+    QUARNEL_CASE(3)
+    QUARNEL_CASE(4)
+    QUARNEL_CASE(5)
+    QUARNEL_CASE(6)
+    QUARNEL_CASE(7)
+    QUARNEL_CASE(8)
+    QUARNEL_CASE(9)
+    QUARNEL_CASE(10)
+    QUARNEL_CASE(11)
+    QUARNEL_CASE(12)
+    QUARNEL_CASE(13)
+    QUARNEL_CASE(14)
+    QUARNEL_CASE(15)
+    QUARNEL_CASE(16)
+    QUARNEL_CASE(17)
+#undef QUARNEL_CASE
+    default:
+      return n / kPow10U64[k];
   }
+}
+
+inline void WritePair(char* out, std::uint32_t v) noexcept {
+  std::memcpy(out, kDigitPairs + 2 * v, 2);
+}
+
+// Writes v (< 10^8) as exactly 8 digits, in 32-bit arithmetic.
+inline void WriteEightDigits(char* out, std::uint32_t v) noexcept {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  WritePair(out, high / 100);
+  WritePair(out + 2, high % 100);
+  WritePair(out + 4, low / 100);
+  WritePair(out + 6, low % 100);
+}
+
+// Writes v (< 10^6) as exactly 6 digits.
+inline void WriteSixDigits(char* out, std::uint32_t v) noexcept {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  WritePair(out, high);
+  WritePair(out + 2, low / 100);
+  WritePair(out + 4, low % 100);
+}
+
+// Writes v (< 10^8) without leading zeros: all eight digits into a
+// scratch block, then the significant ones at `out` with one fixed-size
+// copy. The copy may write up to 8 bytes at `out`: callers give that room
+// (a count's buffer holds 10; an integer part is followed by at least 7
+// more characters), and what lies past the returned end is overwritten
+// afterwards.
+inline char* WriteSmallUnsigned(char* out, std::uint32_t v) noexcept {
+  char scratch[16] = {};
+  WriteEightDigits(scratch, v);
+  const int guess = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+  const int length = guess + (v >= kPow10U64[guess] || v == 0 ? 1 : 0);
+  std::memcpy(out, scratch + 8 - length, 8);
+  return out + length;
+}
+
+char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
+  constexpr std::uint64_t kTenTo8 = 100000000;
+  if (n < kTenTo8) return WriteSmallUnsigned(out, static_cast<std::uint32_t>(n));
+  out = WriteUnsigned(out, n / kTenTo8);
+  WriteEightDigits(out, static_cast<std::uint32_t>(n % kTenTo8));
+  return out + 8;
+}
+
+// The scientific layout of kept * 10^(exponent - digits of kept):
+// "d.ddddE<exponent - 1>", without trailing zeros.
+char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separator) noexcept {
+  while (kept % 10 == 0) kept /= 10;
+  char digits[20];
+  const int length = static_cast<int>(WriteUnsigned(digits, kept) - digits);
+  *out++ = digits[0];
+  if (length > 1) {
+    *out++ = separator;
+    std::memcpy(out, digits + 1, static_cast<std::size_t>(length - 1));
+    out += length - 1;
+  }
+  *out++ = 'E';
+  // The exponent ends the text: no room past it for the block copy of
+  // WriteUnsigned, so its (at most five) digits go one by one.
+  char reversed[8];
+  int count = 0;
+  for (auto e = static_cast<unsigned>(exponent - 1); count == 0 || e != 0; e /= 10) {
+    reversed[count++] = static_cast<char>('0' + e % 10);
+  }
+  while (count > 0) *out++ = reversed[--count];
+  return out;
+}
+
+// The fixed layout of the value whose millionths are kept * 10^zeros
+// (kept < 10^16, and below 10^21 millionths in all).
+char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator) noexcept {
+  std::uint64_t integerPart;
+  std::uint64_t millionths;
+  if (zeros >= kFractionDigits) {
+    integerPart = kept * kPow10U64[zeros - kFractionDigits];
+    millionths = 0;
+  } else if (zeros == 0) {
+    integerPart = kept / 1000000;
+    millionths = kept % 1000000;
+  } else {
+    const std::uint64_t unit = kPow10U64[kFractionDigits - zeros];
+    integerPart = kept / unit;
+    millionths = (kept % unit) * kPow10U64[zeros];
+  }
+  out = WriteUnsigned(out, integerPart);
+  *out++ = separator;
+  WriteSixDigits(out, static_cast<std::uint32_t>(millionths));
+  return out + kFractionDigits;
 }
 
 }  // namespace
 
-char* WriteCount(char* out, std::uint32_t n) noexcept {
-  char text[kMaxCountTextLength];
-  char* end = text + kMaxCountTextLength;
-  char* p = end;
-  while (n >= 100) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
-  if (n >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * n, 2);
-  } else {
-    *--p = static_cast<char>('0' + n);
-  }
-  const std::size_t len = static_cast<std::size_t>(end - p);
-  std::memcpy(out, p, len);
-  return out + len;
-}
+char* WriteCount(char* out, std::uint32_t n) noexcept { return WriteUnsigned(out, n); }
 
 char* WriteFixed(char* out, Extended v, char separator) noexcept {
   const ExtendedBits bits = DecodeExtended(v);
@@ -83,70 +201,43 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
   // the arithmetic below: the hardware answers it with NaN, and so do we.
   if ((bits.significand >> 63) == 0) return WriteLiteral(out, "NAN");
 
+  // Step 2: the decimal exponent estimate (an arithmetic shift floors).
   const int b = static_cast<int>(bits.exponentField) - kExtendedBias;
-  int exponent = ((b * 19728) >> 16) + 1;  // arithmetic shift floors toward -inf
+  int exponent = ((b * 19728) >> 16) + 1;
 
+  // Step 3: the 18-digit intermediate, rounded at each stated point.
   constexpr Extended kTenTo18 = 1e18L;
-  Extended s = RoundToInteger(ScaleByPowerOfTen(v, kIntermediateDigits - exponent));
-  while (s >= kTenTo18) {
-    s = RoundToInteger(s / 10);
+  Extended scaled = RoundToInteger(ScaleByPowerOfTen(v, kIntermediateDigits - exponent));
+  while (scaled >= kTenTo18) {
+    scaled = RoundToInteger(scaled / 10);
     ++exponent;
   }
+  // An integer below 10^18: converting it in the current rounding mode is
+  // exact and, unlike a cast (which truncates), needs no change of the x87
+  // control word.
+  const auto s = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
 
+  // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;
   if (keep < 0) return WriteZero(out, separator);
   if (keep > kMaxSignificantDigits) keep = kMaxSignificantDigits;
 
-  unsigned char digits[kIntermediateDigits];
-  SplitDigits(static_cast<std::uint64_t>(s), digits);
-
-  int length;
-  if (digits[keep] >= 5) {
-    int i = keep - 1;
-    while (i >= 0 && digits[i] == 9) --i;
-    if (i < 0) {
-      digits[0] = 1;
-      length = 1;
-      ++exponent;
-    } else {
-      ++digits[i];
-      length = i + 1;
-    }
-  } else {
-    length = keep;
-    while (length > 0 && digits[length - 1] == 0) --length;
-    if (length == 0) return WriteZero(out, separator);
-  }
+  // Step 5: half up on the digit after the kept ones. A carry out of the
+  // first digit leaves kept == 10^keep, which is the string "1" one decimal
+  // place higher.
+  const std::uint64_t head = DivideByPowerOfTen(s, kIntermediateDigits - 1 - keep);
+  std::uint64_t kept = head / 10;
+  if (head % 10 >= 5) ++kept;
+  if (kept == 0) return WriteZero(out, separator);
+  if (kept == kPow10U64[keep]) ++exponent;
 
   if (bits.negative) *out++ = '-';
-
-  if (exponent > kFixedLayoutMaxExponent) {
-    *out++ = static_cast<char>('0' + digits[0]);
-    if (length > 1) {
-      *out++ = separator;
-      for (int i = 1; i < length; ++i) *out++ = static_cast<char>('0' + digits[i]);
-    }
-    *out++ = 'E';
-    return WriteCount(out, static_cast<std::uint32_t>(exponent - 1));
-  }
-
-  int next = 0;  // next digit of the string to write
-  if (exponent <= 0) {
-    *out++ = '0';
-  } else {
-    for (int i = 0; i < exponent; ++i) {
-      *out++ = static_cast<char>(i < length ? '0' + digits[i] : '0');
-    }
-    next = exponent;
-  }
-  *out++ = separator;
-  int written = 0;
-  for (; written < kFractionDigits && written < -exponent; ++written) *out++ = '0';
-  for (; written < kFractionDigits; ++written) {
-    *out++ = static_cast<char>(next < length ? '0' + digits[next] : '0');
-    ++next;
-  }
-  return out;
+  // Step 6: the layout.
+  if (exponent > kFixedLayoutMaxExponent) return WriteScientific(out, kept, exponent, separator);
+  // The value is kept * 10^(E - keep) before any carry, so its millionths
+  // are kept followed by (E - keep + 6) zeros; a carry leaves that product.
+  const int zeros = exponent - (kept == kPow10U64[keep] ? 1 : 0) - keep + kFractionDigits;
+  return WriteFixedLayout(out, kept, zeros, separator);
 }
 
 std::string FormatFixed(Extended v) {

@@ -20,14 +20,23 @@ const char* FindSeparator(const char* p) noexcept {
   return nullptr;
 }
 
+// Where to look for the separator that ends a field: a field's separators
+// may hide in the white space its number skipped, but never inside the
+// number itself.
+const char* SeparatorSearchStart(const char* field, const NumberScan& scan) noexcept {
+  return scan.skippedWhiteSpace ? field : scan.end;
+}
+
 }  // namespace
 
 void ParsePointLine(const char* line) noexcept {
-  PointX = ReadNumber(line);
-  const char* first = FindSeparator(line);
+  const NumberScan x = ScanNumber(line);
+  PointX = x.value;
+  const char* first = FindSeparator(SeparatorSearchStart(line, x));
   if (first == nullptr) return;
-  PointY = ReadNumber(first + 1);
-  const char* second = FindSeparator(first + 1);
+  const NumberScan y = ScanNumber(first + 1);
+  PointY = y.value;
+  const char* second = FindSeparator(SeparatorSearchStart(first + 1, y));
   if (second == nullptr) return;
   PointZ = ReadNumber(second + 1);
 }

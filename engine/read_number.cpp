@@ -11,6 +11,7 @@
 // narrowed to a double by NarrowMagnitudeToDouble. The sign comes last.
 #include "read_number.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -23,71 +24,80 @@ constexpr bool IsWhiteSpace(unsigned char c) noexcept {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-constexpr bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr unsigned DigitOf(unsigned char c) noexcept { return static_cast<unsigned>(c - '0'); }
+constexpr bool IsDigit(unsigned char c) noexcept { return DigitOf(c) <= 9; }
 
 constexpr int kKeptDigits = 19;
-// Far beyond any exponent that can give a finite non-zero double; keeps the
-// running exponent from overflowing on texts like 1e99999999999999999999.
-constexpr int kExponentClamp = 100000;
+// A written exponent is read up to about this size; with it, the exponent of
+// any text that fits in memory is still far beyond every finite non-zero
+// double, and the sums below stay far inside 64 bits.
+constexpr std::int64_t kWrittenExponentCeiling = 100'000'000'000'000'000;
+// Powers of ten beyond this leave the extended range whatever M is.
+constexpr std::int64_t kPowerOfTenClamp = 100000;
 
-double Signed(bool negative, double magnitude) noexcept {
-  return negative ? -magnitude : magnitude;
+NumberScan Result(bool negative, double magnitude, const unsigned char* end,
+                  bool skipped) noexcept {
+  return {negative ? -magnitude : magnitude, reinterpret_cast<const char*>(end), skipped};
 }
 
 }  // namespace
 
-double ReadNumber(const char* text) noexcept {
+NumberScan ScanNumber(const char* text) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (IsWhiteSpace(*p)) ++p;
+  const bool skipped = p != reinterpret_cast<const unsigned char*>(text);
 
   bool negative = false;
-  bool explicitSign = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
-    explicitSign = true;
     ++p;
-  }
-  if (explicitSign) {
     if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') {
-      return Signed(negative, std::numeric_limits<double>::infinity());
+      return Result(negative, std::numeric_limits<double>::infinity(), p + 3, skipped);
     }
     if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') {
-      return Signed(negative, std::numeric_limits<double>::quiet_NaN());
+      return Result(negative, std::numeric_limits<double>::quiet_NaN(), p + 3, skipped);
     }
   }
 
+  const unsigned char* const digitsStart = p;
   std::uint64_t mantissa = 0;
   int kept = 0;
-  int exponent = 0;  // power of ten of the last kept digit's place
-  bool anyDigit = false;
+  std::int64_t exponent = 0;  // power of ten of the last kept digit's place
 
+  // Integer part: leading zeros carry nothing; from the first other digit
+  // on, 19 are kept and the rest only raise the exponent.
+  while (*p == '0') ++p;
   for (; IsDigit(*p); ++p) {
-    anyDigit = true;
-    const unsigned digit = *p - '0';
     if (kept < kKeptDigits) {
-      if (digit != 0 || kept != 0) {
-        mantissa = mantissa * 10 + digit;
-        ++kept;
-      }
-    } else if (exponent < kExponentClamp) {
-      ++exponent;  // a dropped integer digit still counts for the magnitude
+      mantissa = mantissa * 10 + DigitOf(*p);
+      ++kept;
+    } else {
+      ++exponent;
     }
   }
+  bool anyDigit = p != digitsStart;
   if (*p == '.') {
     ++p;
-    for (; IsDigit(*p); ++p) {
-      anyDigit = true;
-      const unsigned digit = *p - '0';
-      if (kept < kKeptDigits) {
-        if (digit != 0 || kept != 0) {
-          mantissa = mantissa * 10 + digit;
-          ++kept;
-        }
-        if (exponent > -kExponentClamp) --exponent;
+    const unsigned char* const fractionStart = p;
+    if (kept == 0) {
+      // Zeros before the first significant digit only move the point.
+      for (; *p == '0'; ++p) {
+        --exponent;
       }
     }
+    for (; IsDigit(*p); ++p) {
+      if (kept < kKeptDigits) {
+        mantissa = mantissa * 10 + DigitOf(*p);
+        ++kept;
+        --exponent;
+      }
+    }
+    anyDigit = anyDigit || p != fractionStart;
   }
-  if (!anyDigit) return Signed(negative, 0.0);
+  if (!anyDigit) {
+    // No number: a sign or a point alone is not taken either.
+    return Result(negative, 0.0, reinterpret_cast<const unsigned char*>(text), skipped);
+  }
 
   if (*p == 'e' || *p == 'E') {
     const unsigned char* q = p + 1;
@@ -97,20 +107,23 @@ double ReadNumber(const char* text) noexcept {
       ++q;
     }
     if (IsDigit(*q)) {
-      int written = 0;
+      std::int64_t written = 0;
       for (; IsDigit(*q); ++q) {
-        if (written < kExponentClamp) written = written * 10 + (*q - '0');
+        if (written < kWrittenExponentCeiling) written = written * 10 + DigitOf(*q);
       }
       exponent += exponentNegative ? -written : written;
+      p = q;
     }
   }
 
-  if (mantissa == 0) return Signed(negative, 0.0);
+  if (mantissa == 0) return Result(negative, 0.0, p, skipped);
 
   const Extended m = static_cast<Extended>(mantissa);
-  const Extended magnitude =
-      exponent >= 0 ? m * PowerOfTen(exponent) : m / PowerOfTen(-exponent);
-  return Signed(negative, NarrowMagnitudeToDouble(magnitude));
+  const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
+  const Extended magnitude = e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
+  return Result(negative, NarrowMagnitudeToDouble(magnitude), p, skipped);
 }
+
+double ReadNumber(const char* text) noexcept { return ScanNumber(text).value; }
 
 }  // namespace quarnel

@@ -9,4 +9,16 @@ namespace quarnel {
 // numbers out of range as infinity or zero.
 double ReadNumber(const char* text) noexcept;
 
+// ReadNumber, also telling where reading stopped: `end` is just past the
+// characters taken (white space, sign, number), and `skippedWhiteSpace` says
+// whether any white space came first. The characters of a sign and a number
+// are never separators, so a line's separators after the number can be
+// looked for from `end` on when no white space was skipped.
+struct NumberScan {
+  double value;
+  const char* end;
+  bool skippedWhiteSpace;
+};
+NumberScan ScanNumber(const char* text) noexcept;
+
 }  // namespace quarnel

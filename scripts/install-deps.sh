@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-liberation
   xvfb xauth
+  x11-utils imagemagick openbox   # scripts/screenshot.sh
   clang libclang-rt-14-dev
   mawk time
 )

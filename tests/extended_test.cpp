@@ -8,6 +8,18 @@
 namespace quarnel {
 namespace {
 
+// The arithmetic must run with a 64-bit significand, rounding to nearest
+// with ties to even: a process whose x87 control word says otherwise would
+// write other bytes.
+TEST(ExtendedArithmetic, SixtyFourBitSignificandTiesToEven) {
+  volatile Extended one = 1;
+  EXPECT_NE(one + 0x1p-63L, one);                        // 64 bits are kept
+  EXPECT_EQ(one + 0x1p-64L, one);                        // a tie rounds to even (down)
+  EXPECT_EQ(one + 0x1.8p-63L, one + 0x1p-62L);           // a tie rounds to even (up)
+  EXPECT_EQ(one + 0x1.000002p-64L, one + 0x1p-63L);      // above half rounds up
+  EXPECT_EQ(-(one + 0x1.000002p-64L), -(one + 0x1p-63L));
+}
+
 TEST(PowerOfTen, ExactUpTo27) {
   // 10^27 = 2^27 * 5^27 and 5^27 < 2^64: every power up to it is exact.
   Extended exact = 1;

@@ -1,0 +1,71 @@
+// Formats parsed points into the two staging files, on a second thread
+// while the caller reads and parses the next lines.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "extended.h"
+#include "file_io.h"
+
+namespace quarnel {
+
+// The values of one point line: x and y as they are written (shifted ones
+// with their 64-bit significand), z as read.
+struct PointRecord {
+  Extended x;
+  Extended y;
+  double z;
+};
+
+// Writes one point line ("x y z") and one scalar line ("z") per record, in
+// the order the records are added. Batches of records go to a worker thread;
+// the order of the lines and their bytes are the same as with a single
+// thread. The writers must not be touched by anyone else between the first
+// Add and the Drain that follows it.
+class StagingFormatter {
+ public:
+  // Formats on a worker thread when the machine has a second core, or when
+  // told so; otherwise in the caller's thread.
+  StagingFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
+                   bool useWorker = std::thread::hardware_concurrency() > 1);
+  ~StagingFormatter();
+  StagingFormatter(const StagingFormatter&) = delete;
+  StagingFormatter& operator=(const StagingFormatter&) = delete;
+
+  void SetSeparator(char separator) noexcept { separator_ = separator; }
+
+  void Add(const PointRecord& record) {
+    fill_->push_back(record);
+    if (fill_->size() == kBatchSize) Hand();
+  }
+
+  // Returns once every record added so far is in the writers.
+  void Drain();
+
+ private:
+  static constexpr std::size_t kBatchSize = 8192;
+  using Batch = std::vector<PointRecord>;
+
+  void Hand();  // passes the filled batch on, taking back an empty one
+  void WaitIdle(std::unique_lock<std::mutex>& lock);
+  void Format(const Batch& batch) noexcept;
+  void Work();
+
+  io::BufferedWriter& points_;
+  io::BufferedWriter& scalars_;
+  char separator_ = '.';
+  Batch batches_[2];
+  Batch* fill_ = &batches_[0];
+  Batch* pending_ = nullptr;  // handed to the worker, not yet formatted
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread worker_;  // not started on a single core: batches are formatted inline
+};
+
+}  // namespace quarnel

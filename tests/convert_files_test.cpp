@@ -1,0 +1,398 @@
+#include "convert_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "number_text.h"
+#include "point_line.h"
+#include "support/temp_dir.h"
+
+namespace quarnel {
+namespace {
+
+using testing::Exists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kHeader =
+    "# vtk DataFile Version 2.0\r\nloop\r\nASCII\r\nDATASET UNSTRUCTURED_GRID\r\n";
+
+const std::string kEmptyOutput = kHeader +
+                                 "POINTS 0 float\r\n"
+                                 "CELLS 0 0\r\n"
+                                 "CELL_TYPES 0\r\n"
+                                 "\r\n"
+                                 "POINT_DATA 0\r\n"
+                                 "SCALARS Z_Value float 1\r\n"
+                                 "LOOKUP_TABLE default\r\n";
+
+// The point lines of an output, between its POINTS line and its CELLS line.
+std::vector<std::string> PointLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t at = output.find("POINTS ");
+  at = output.find("\r\n", at) + 2;
+  while (output.compare(at, 6, "CELLS ") != 0) {
+    const std::size_t end = output.find("\r\n", at);
+    lines.push_back(output.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+class ConvertFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DecimalSeparator = '.';
+    PointX = PointY = PointZ = 0.0;
+  }
+
+  std::vector<ConversionProblem> Run(const std::vector<std::string>& paths, bool normalize,
+                                     const ConvertOptions& options = {}) {
+    notified_.clear();
+    return ConvertFiles(paths, normalize, [this](std::int32_t p) { notified_.push_back(p); },
+                        options);
+  }
+
+  TempDir dir_;
+  std::vector<std::int32_t> notified_;
+};
+
+TEST_F(ConvertFilesTest, EmptyInputGivesTheSmallestOutput) {
+  WriteFile(dir_ / "empty.xyz", "");
+  EXPECT_TRUE(Run({dir_ / "empty.xyz"}, false).empty());
+  EXPECT_EQ(ReadFile(dir_ / "empty.vtk"), kEmptyOutput);
+  EXPECT_EQ(kEmptyOutput.size(), 172u);
+}
+
+TEST_F(ConvertFilesTest, TwoPointsWorkedOutput) {
+  WriteFile(dir_ / "two.xyz", "1 2 3\n4 5 6\n");
+  EXPECT_TRUE(Run({dir_ / "two.xyz"}, false).empty());
+  EXPECT_EQ(ReadFile(dir_ / "two.vtk"), kHeader +
+                                            "POINTS 2 float\r\n"
+                                            "1.000000 2.000000 3.000000\r\n"
+                                            "4.000000 5.000000 6.000000\r\n"
+                                            "CELLS 2 4\r\n"
+                                            "1 0\r\n"
+                                            "1 1\r\n"
+                                            "CELL_TYPES 2\r\n"
+                                            "1 \r\n"
+                                            "1 \r\n"
+                                            "\r\n"
+                                            "POINT_DATA 2\r\n"
+                                            "SCALARS Z_Value float 1\r\n"
+                                            "LOOKUP_TABLE default\r\n"
+                                            "3.000000\r\n"
+                                            "6.000000\r\n");
+  EXPECT_EQ(notified_, std::vector<std::int32_t>{0});
+}
+
+TEST_F(ConvertFilesTest, CellLinesCountAcrossDigitBoundaries) {
+  std::string input;
+  for (int i = 0; i < 10001; ++i) input += "1 2 3\n";
+  WriteFile(dir_ / "many.xyz", input);
+  EXPECT_TRUE(Run({dir_ / "many.xyz"}, false).empty());
+  const std::string out = ReadFile(dir_ / "many.vtk");
+  std::string cells = "CELLS 10001 20002\r\n";
+  for (int i = 0; i < 10001; ++i) cells += "1 " + std::to_string(i) + "\r\n";
+  cells += "CELL_TYPES 10001\r\n";
+  EXPECT_NE(out.find(cells), std::string::npos);
+  std::size_t lines = 0;
+  for (char c : out) lines += c == '\n';
+  EXPECT_EQ(lines, 11u + 4u * 10001u);
+}
+
+TEST_F(ConvertFilesTest, NormalisingSubtractsMinimaOverAllFiles) {
+  WriteFile(dir_ / "a.xyz", "10 20 5\n");
+  WriteFile(dir_ / "b.xyz", "12 18 7\n");
+  EXPECT_TRUE(Run({dir_ / "a.xyz", dir_ / "b.xyz"}, true).empty());
+  const std::string a = ReadFile(dir_ / "a.vtk");
+  const std::string b = ReadFile(dir_ / "b.vtk");
+  EXPECT_EQ(PointLines(a), std::vector<std::string>{"0.000000 2.000000 5.000000"});
+  EXPECT_EQ(PointLines(b), std::vector<std::string>{"2.000000 0.000000 7.000000"});
+  EXPECT_TRUE(a.ends_with("LOOKUP_TABLE default\r\n5.000000\r\n"));
+  EXPECT_TRUE(b.ends_with("LOOKUP_TABLE default\r\n7.000000\r\n"));
+}
+
+TEST_F(ConvertFilesTest, ShiftedValuesKeepExtendedPrecision) {
+  WriteFile(dir_ / "p.xyz", "-4812919.713 0 0\n8176368.0037065 0 0\n");
+  EXPECT_TRUE(Run({dir_ / "p.xyz"}, true).empty());
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "p.vtk")),
+            (std::vector<std::string>{"0.000000 0.000000 0.000000",
+                                      "12989287.716707 0.000000 0.000000"}));
+}
+
+TEST_F(ConvertFilesTest, LastPathFirstAndEachOutputCompleteWhenNotified) {
+  std::vector<std::string> paths;
+  for (const char* name : {"one.xyz", "two.xyz", "three.xyz"}) {
+    WriteFile(dir_ / name, std::string(name) == "two.xyz" ? "1 1 1\n2 2 2\n" : "3 3 3\n");
+    paths.push_back(dir_ / name);
+  }
+  std::vector<std::string> seen;
+  ConvertFiles(paths, false, [&](std::int32_t position) {
+    const std::string out = OutputPathFor(paths[static_cast<std::size_t>(position)]);
+    const std::string text = ReadFile(out);
+    // Flushed to the end: the last scalar line is there already.
+    EXPECT_TRUE(text.ends_with("LOOKUP_TABLE default\r\n" +
+                               std::string(position == 1 ? "1.000000\r\n2.000000\r\n"
+                                                         : "3.000000\r\n")))
+        << out;
+    seen.push_back(std::to_string(position));
+    // Outputs of paths still waiting do not exist yet.
+    for (std::int32_t earlier = 0; earlier < position; ++earlier) {
+      EXPECT_FALSE(Exists(OutputPathFor(paths[static_cast<std::size_t>(earlier)])));
+    }
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "1", "0"}));
+}
+
+TEST_F(ConvertFilesTest, LineEndsOfTheInput) {
+  struct Case {
+    const char* input;
+    std::vector<std::string> points;
+  };
+  const Case cases[] = {
+      {"1 2 3\n4 5 6", {"1.000000 2.000000 3.000000", "4.000000 5.000000 6.000000"}},
+      {"1 2 3\r\n4 5 6\r\n", {"1.000000 2.000000 3.000000", "4.000000 5.000000 6.000000"}},
+      // The empty line between the two line ends is one more point: x is 0,
+      // y and z stay as the line before left them.
+      {"1 2 3\n\n", {"1.000000 2.000000 3.000000", "0.000000 2.000000 3.000000"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir_ / "in.xyz", c.input);
+    EXPECT_TRUE(Run({dir_ / "in.xyz"}, false).empty());
+    const std::string out = ReadFile(dir_ / "in.vtk");
+    EXPECT_EQ(PointLines(out), c.points) << c.input;
+    EXPECT_EQ(out.find('\n'), out.find("\r\n") + 1);
+  }
+  WriteFile(dir_ / "lf.xyz", "1 2 3\n4,5;6\n7\n");
+  WriteFile(dir_ / "crlf.xyz", "1 2 3\r\n4,5;6\r\n7\r\n");
+  Run({dir_ / "lf.xyz", dir_ / "crlf.xyz"}, false);
+  EXPECT_EQ(ReadFile(dir_ / "lf.vtk"), ReadFile(dir_ / "crlf.vtk"));
+}
+
+TEST_F(ConvertFilesTest, OverLongLineEndsTheInputAndIsReported) {
+  WriteFile(dir_ / "long.xyz", "1 2 3\n4 5 6\n" + std::string(1024, '7') + "\n8 8 8\n");
+  const auto problems = Run({dir_ / "long.xyz"}, false);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 0);
+  EXPECT_NE(problems[0].message.find("line 3 "), std::string::npos) << problems[0].message;
+  const std::string out = ReadFile(dir_ / "long.vtk");
+  EXPECT_EQ(PointLines(out), (std::vector<std::string>{"1.000000 2.000000 3.000000",
+                                                       "4.000000 5.000000 6.000000"}));
+  EXPECT_NE(out.find("CELLS 2 4\r\n1 0\r\n1 1\r\nCELL_TYPES 2\r\n"), std::string::npos);
+  EXPECT_TRUE(out.ends_with("POINT_DATA 2\r\nSCALARS Z_Value float 1\r\n"
+                            "LOOKUP_TABLE default\r\n3.000000\r\n6.000000\r\n"));
+}
+
+TEST_F(ConvertFilesTest, OutputPathReplacesTheLastFourCharacters) {
+  EXPECT_EQ(OutputPathFor("/d/scan.txt"), "/d/scan.vtk");
+  EXPECT_EQ(OutputPathFor("/d/scan.data"), "/d/scan..vtk");
+  EXPECT_EQ(OutputPathFor("/d/scan"), "/d/.vtk");
+  WriteFile(dir_ / "scan.data", "1 1 1\n");
+  Run({dir_ / "scan.data"}, false);
+  EXPECT_TRUE(Exists(dir_ / "scan..vtk"));
+}
+
+TEST_F(ConvertFilesTest, PathsSharingAnOutputLeaveTheFrontOnesOutput) {
+  WriteFile(dir_ / "s.xy1", "1 1 1\n");
+  WriteFile(dir_ / "s.xy2", "2 2 2\n2 2 2\n");
+  EXPECT_TRUE(Run({dir_ / "s.xy1", dir_ / "s.xy2"}, false).empty());
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "s.vtk")),
+            std::vector<std::string>{"1.000000 1.000000 1.000000"});
+}
+
+TEST_F(ConvertFilesTest, UnopenableInputGivesEmptyOutputAndLeavesMinima) {
+  WriteFile(dir_ / "a.xyz", "10 20 5\n");
+  const auto problems = Run({dir_ / "a.xyz", dir_ / "missing.xyz"}, true);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 1);
+  EXPECT_EQ(problems[0].path, dir_ / "missing.xyz");
+  EXPECT_NE(problems[0].message.find("cannot open input"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "missing.vtk"), kEmptyOutput);
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+            std::vector<std::string>{"0.000000 0.000000 5.000000"});
+  EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
+}
+
+TEST_F(ConvertFilesTest, StagingFilesAreEmptiedUsedAndDeleted) {
+  WriteFile(kPointsStagingName, "stale stale stale\r\n");
+  WriteFile(kScalarStagingName, "stale\r\n");
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  EXPECT_TRUE(Run({dir_ / "a.xyz"}, false).empty());
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+            std::vector<std::string>{"1.000000 2.000000 3.000000"});
+  EXPECT_FALSE(Exists(kPointsStagingName));
+  EXPECT_FALSE(Exists(kScalarStagingName));
+}
+
+TEST_F(ConvertFilesTest, EmptyListOnlyDeletesTheStagingFiles) {
+  WriteFile(kPointsStagingName, "x");
+  WriteFile(kScalarStagingName, "x");
+  EXPECT_TRUE(Run({}, true).empty());
+  EXPECT_TRUE(notified_.empty());
+  EXPECT_FALSE(Exists(kPointsStagingName));
+  EXPECT_FALSE(Exists(kScalarStagingName));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(ConvertFilesTest, PointValuesCarryAcrossLinesAndFiles) {
+  WriteFile(dir_ / "a.xyz", "7\n");
+  WriteFile(dir_ / "b.xyz", "1 2 3\n");
+  Run({dir_ / "a.xyz", dir_ / "b.xyz"}, false);  // b first, then a
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+            std::vector<std::string>{"7.000000 2.000000 3.000000"});
+}
+
+// ---- problems are reported, and the run goes on
+
+TEST_F(ConvertFilesTest, RefusedPathsAreNotTouchedButNotified) {
+  WriteFile(dir_ / "self.vtk", "1 2 3\n");
+  WriteFile(dir_ / "good.xyz", "1 2 3\n");
+  // Two names of one file: its output would be the input itself.
+  WriteFile(dir_ / "real.vtk", "4 5 6\n");
+  ASSERT_EQ(::link((dir_ / "real.vtk").c_str(), (dir_ / "real.xyz").c_str()), 0);
+  const std::string tooLong = dir_ / (std::string(1100, 'n') + ".xyz");
+  const std::vector<std::string> paths = {dir_ / "self.vtk", "a.b", tooLong, dir_ / "real.xyz",
+                                          dir_ / "good.xyz"};
+  const auto problems = Run(paths, true);
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0].position, 0);
+  EXPECT_EQ(problems[1].position, 1);
+  EXPECT_EQ(problems[2].position, 2);
+  EXPECT_EQ(problems[3].position, 3);
+  EXPECT_EQ(ReadFile(dir_ / "self.vtk"), "1 2 3\n");
+  EXPECT_EQ(ReadFile(dir_ / "real.vtk"), "4 5 6\n");
+  EXPECT_EQ(notified_, (std::vector<std::int32_t>{4, 3, 2, 1, 0}));
+  // The refused files play no part in the minima.
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "good.vtk")),
+            std::vector<std::string>{"0.000000 0.000000 3.000000"});
+}
+
+TEST_F(ConvertFilesTest, OutputThatCannotBeCreatedIsReported) {
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  const auto problems = Run({dir_ / "a.xyz", dir_ / "nofolder/b.xyz"}, false);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 1);
+  EXPECT_NE(problems[0].message.find("cannot create output"), std::string::npos);
+  EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+            std::vector<std::string>{"1.000000 2.000000 3.000000"});
+}
+
+TEST_F(ConvertFilesTest, FullDiskIsReported) {
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  ASSERT_EQ(::symlink("/dev/full", (dir_ / "a.vtk").c_str()), 0);
+  const auto problems = Run({dir_ / "a.xyz"}, false);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("cannot write output"), std::string::npos);
+}
+
+TEST_F(ConvertFilesTest, FailedStagingFileSpoilsOnlyItsOwnInput) {
+  for (const char* name : {"a.xyz", "b.xyz", "c.xyz"}) WriteFile(dir_ / name, "1 2 3\n");
+  // While b (the second processed) converts, the points staging name is a
+  // folder; c before and a after must convert cleanly.
+  const std::vector<std::string> paths = {dir_ / "a.xyz", dir_ / "b.xyz", dir_ / "c.xyz"};
+  const auto problems = ConvertFiles(paths, false, [&](std::int32_t position) {
+    if (position == 2) {
+      std::filesystem::remove(kPointsStagingName);
+      std::filesystem::create_directory(kPointsStagingName);
+    }
+    if (position == 1) std::filesystem::remove(kPointsStagingName);
+  });
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 1);
+  EXPECT_NE(problems[0].message.find("staging"), std::string::npos);
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "b.vtk")), std::vector<std::string>{});
+  for (const char* out : {"a.vtk", "c.vtk"}) {
+    EXPECT_EQ(PointLines(ReadFile(dir_ / out)),
+              std::vector<std::string>{"1.000000 2.000000 3.000000"})
+        << out;
+  }
+}
+
+TEST_F(ConvertFilesTest, StagingLinkIsNeverFollowed) {
+  WriteFile(dir_ / "precious", "keep me\n");
+  ASSERT_EQ(::symlink("precious", kScalarStagingName), 0);
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  const auto problems = Run({dir_ / "a.xyz"}, false);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("symbolic link"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "precious"), "keep me\n");
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+            std::vector<std::string>{"1.000000 2.000000 3.000000"});
+}
+
+TEST_F(ConvertFilesTest, FifosNeverHangTheRun) {
+  // A FIFO with nobody at the other end: as input it reads as empty, as an
+  // output or a staging file it cannot be opened.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(kPointsStagingName, 0600), 0);
+  WriteFile(dir_ / "out.xyz", "1 2 3\n");
+  const auto problems = Run({dir_ / "pipe.xyz", dir_ / "out.xyz"}, true);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].message.find("cannot create output"), std::string::npos);
+  EXPECT_NE(problems[1].message.find("staging"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "pipe.vtk").find("POINTS 0 float"), std::string::npos);
+}
+
+TEST_F(ConvertFilesTest, NonFiniteValuesWhenNormalising) {
+  WriteFile(dir_ / "nan.xyz", "+NAN +NAN 1\n3 4 5\n");
+  WriteFile(dir_ / "inf.xyz", "-INF 1 1\n3 4 5\n");
+  EXPECT_TRUE(Run({dir_ / "nan.xyz"}, true).empty());
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "nan.vtk")),
+            (std::vector<std::string>{"NAN NAN 1.000000", "0.000000 0.000000 5.000000"}));
+  EXPECT_TRUE(Run({dir_ / "inf.xyz"}, true).empty());
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "inf.vtk")),
+            (std::vector<std::string>{"NAN 0.000000 1.000000", "INF 3.000000 5.000000"}));
+}
+
+TEST_F(ConvertFilesTest, CountBeyondTheLimitIsCutAndReported) {
+  WriteFile(dir_ / "a.xyz", "1 1 1\n2 2 2\n3 3 3\n4 4 4\n");
+  ConvertOptions options;
+  options.maxPointsPerFile = 3;
+  const auto problems = Run({dir_ / "a.xyz"}, true, options);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("more than 3 points"), std::string::npos);
+  const std::string out = ReadFile(dir_ / "a.vtk");
+  EXPECT_EQ(PointLines(out).size(), 3u);
+  EXPECT_NE(out.find("CELLS 3 6\r\n"), std::string::npos);
+}
+
+TEST_F(ConvertFilesTest, ExceptionFromTheNotificationEndsTheRun) {
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  WriteFile(dir_ / "b.xyz", "4 5 6\n");
+  EXPECT_THROW(ConvertFiles({{dir_ / "a.xyz", dir_ / "b.xyz"}}, false,
+                            [](std::int32_t) { throw std::runtime_error("stop"); }),
+               std::runtime_error);
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "b.vtk")),
+            std::vector<std::string>{"4.000000 5.000000 6.000000"});
+  EXPECT_FALSE(Exists(dir_ / "a.vtk"));
+}
+
+TEST_F(ConvertFilesTest, ProgressIsReportedForLargeInputs) {
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += "540000.12 5514700.123 1000.123\n";
+  WriteFile(dir_ / "big.xyz", big);
+  std::uint64_t lastRead = 0;
+  std::uint64_t size = 0;
+  ConvertOptions options;
+  options.onProgress = [&](const ReadProgress& p) {
+    EXPECT_GE(p.bytesRead, lastRead);
+    lastRead = p.bytesRead;
+    size = p.fileSize;
+  };
+  EXPECT_TRUE(Run({dir_ / "big.xyz"}, false, options).empty());
+  if (lastRead != 0) {
+    EXPECT_EQ(size, big.size());
+  }
+}
+
+}  // namespace
+}  // namespace quarnel

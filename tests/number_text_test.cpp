@@ -1,0 +1,57 @@
+#include "number_text.h"
+
+#include "support/worked_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quarnel {
+namespace {
+
+TEST(FormatFixed, WorkedValues) {
+  DecimalSeparator = '.';
+  for (const testing::WorkedText& c : testing::kWorkedTexts) {
+    EXPECT_EQ(FormatFixed(c.value), c.text) << static_cast<double>(c.value);
+  }
+}
+
+TEST(FormatFixed, UsesTheDecimalSeparatorEverywhere) {
+  DecimalSeparator = ',';
+  EXPECT_EQ(FormatFixed(1.5), "1,500000");
+  EXPECT_EQ(FormatFixed(0.0), "0,000000");
+  EXPECT_EQ(FormatFixed(1.5e20), "1,5E20");
+  DecimalSeparator = '.';
+}
+
+TEST(FormatFixed, ExtendedOnlyValues) {
+  // Values no double holds: the extremes of the extended range, and
+  // encodings the arithmetic does not accept.
+  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::max()), "1.18973149535723E4932");
+  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::min()), "0.000000");
+  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::denorm_min()), "0.000000");
+  const Extended unnormal = EncodeExtended({false, 0x3FFF, 0x4000000000000000ull});
+  EXPECT_EQ(FormatFixed(unnormal), "NAN");
+  const Extended pseudoInfinity = EncodeExtended({true, 0x7FFF, 0});
+  EXPECT_EQ(FormatFixed(pseudoInfinity), "-INF");
+}
+
+TEST(FormatFixed, NeverLongerThanItsLimit) {
+  const Extended values[] = {-123456789012345.4L, -0.000001L, -1.7976931348623157e308L,
+                             -std::numeric_limits<Extended>::max()};
+  for (Extended v : values) EXPECT_LE(FormatFixed(v).size(), kMaxFixedTextLength);
+}
+
+TEST(FormatCount, Extremes) {
+  EXPECT_EQ(FormatCount(0), "0");
+  EXPECT_EQ(FormatCount(7), "7");
+  EXPECT_EQ(FormatCount(10), "10");
+  EXPECT_EQ(FormatCount(99), "99");
+  EXPECT_EQ(FormatCount(100), "100");
+  EXPECT_EQ(FormatCount(1000000), "1000000");
+  EXPECT_EQ(FormatCount(4294967295u), "4294967295");
+}
+
+}  // namespace
+}  // namespace quarnel

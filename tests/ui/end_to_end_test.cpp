@@ -1,0 +1,57 @@
+// START with the real conversion run: files chosen in the real dialog are
+// converted beside themselves, with and without Normieren.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+#include "window_fixture.h"
+
+namespace {
+
+using EndToEndTest = WindowTest;
+
+QByteArray Points(const QString& vtkPath) {
+  QFile file(vtkPath);
+  if (!file.open(QIODevice::ReadOnly)) return "(no output)";
+  const QByteArray text = file.readAll();
+  const qsizetype from = text.indexOf("POINTS");
+  return text.mid(from, text.indexOf("CELLS") - from);
+}
+
+TEST_F(EndToEndTest, ConvertsTheChosenFilesWithAndWithoutNormieren) {
+  struct Case {
+    bool normieren;
+    QByteArray aPoints, bPoints;
+  };
+  const Case cases[] = {
+      {false, "POINTS 2 float\r\n1.000000 2.000000 3.000000\r\n4.000000 5.000000 6.000000\r\n",
+       "POINTS 1 float\r\n-1.000000 10.000000 0.500000\r\n"},
+      {true, "POINTS 2 float\r\n2.000000 0.000000 3.000000\r\n5.000000 3.000000 6.000000\r\n",
+       "POINTS 1 float\r\n0.000000 8.000000 0.500000\r\n"},
+  };
+  MakeFile("a.xyz", "1 2 3\n4 5 6\n");
+  MakeFile("b.xyz", "-1,10,0.5\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.normieren ? "normieren" : "as read");
+    qobject_cast<QCheckBox*>(Control("Normieren"))->setChecked(c.normieren);
+
+    ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/a.xyz", Folder() + "/b.xyz"))});
+
+    EXPECT_EQ(Points(Folder() + "/a.vtk"), c.aPoints);
+    EXPECT_EQ(Points(Folder() + "/b.vtk"), c.bPoints);
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_EQ(RowsOnScreen(), 0);
+    EXPECT_EQ(QDir(Folder()).entryList({"*.tmp"}, QDir::Files), QStringList{}) << "staging files are gone";
+  }
+}
+
+TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
+  QString caption, text;
+  ClickStart({Choose(Folder() + "/missing.xyz"), ReadMessageBox(&caption, &text)});
+  EXPECT_EQ(caption, "Quarnel");
+  EXPECT_TRUE(text.startsWith(Folder() + "/missing.xyz: ")) << text.toStdString();
+  EXPECT_EQ(List()->count(), 0);
+}
+
+}  // namespace

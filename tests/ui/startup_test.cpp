@@ -1,0 +1,75 @@
+// The program itself, started as a process: arguments change nothing and
+// the exit code is 0, also when start-up fails.
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "startup.h"
+
+namespace {
+
+QProcessEnvironment Environment(bool display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  if (display) env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
+TEST(StartUp, FailureWithoutADisplayEndsWithExitCodeZero) {
+  const QStringList argumentSets[] = {{}, {"-platform", "offscreen"}, {"scan.xyz", "--help"}};
+  for (const QStringList& arguments : argumentSets) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QProcess program;
+    program.setProcessEnvironment(Environment(false));
+    program.start(QUARNEL_EXECUTABLE, arguments);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("DISPLAY"));
+  }
+}
+
+// Qt would end the process at once on "-platform no-such-platform"; the
+// program never hands its arguments on, so it comes up and waits for the user.
+TEST(StartUp, ArgumentsAreNotHandedToTheToolkit) {
+  QTemporaryDir config;
+  QProcessEnvironment env = Environment(true);
+  env.insert("XDG_CONFIG_HOME", config.path());
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QUARNEL_EXECUTABLE, {"-platform", "no-such-platform", "-reverse", "scan.xyz"});
+  ASSERT_TRUE(program.waitForStarted());
+  EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+  program.kill();
+  program.waitForFinished();
+}
+
+// In this process the toolkit is already up, so start-up goes on from
+// there: the title, the main window from its design, the loop until the
+// window is closed, and 0.
+TEST(StartUp, RunsTheMainWindowUntilItIsClosed) {
+  QString caption;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == "Form1" && widget->isVisible()) {
+        caption = widget->windowTitle();
+        widget->close();
+      }
+    }
+  });
+  closer.start(10);
+  EXPECT_EQ(QuarnelMain(), 0);
+  EXPECT_NE(Form1, nullptr);
+  EXPECT_EQ(caption, "Quarnel conversion Tool for ParaView");
+  EXPECT_EQ(Application->Title, "Quarnel");
+  EXPECT_EQ(QCoreApplication::applicationName(), "Quarnel");
+  Form1 = nullptr;
+}
+
+}  // namespace

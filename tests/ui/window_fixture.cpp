@@ -1,0 +1,151 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "number_text.h"
+
+namespace {
+constexpr int kPollMs = 10;
+constexpr int kModalWatchdogMs = 10000;
+constexpr int kRowHeight = 17;
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int watchdogMs) {
+  QDeadlineTimer deadline(watchdogMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(kPollMs);
+  }
+  return true;
+}
+
+ModalDriver::ModalDriver(std::vector<Action> actions) : actions_(actions.begin(), actions.end()) {
+  connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
+  timer_.start(kPollMs);
+}
+
+ModalDriver::~ModalDriver() {
+  EXPECT_TRUE(actions_.empty()) << actions_.size() << " expected modal dialog(s) never came up";
+}
+
+void ModalDriver::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return;
+  if (modal == current_) {
+    if (++pollsOnCurrent_ * kPollMs < kModalWatchdogMs) return;
+    ADD_FAILURE() << "modal " << modal->metaObject()->className() << " still open";
+  } else {
+    current_ = modal;
+    pollsOnCurrent_ = 0;
+    if (!actions_.empty()) {
+      Action action = std::move(actions_.front());
+      actions_.pop_front();
+      action(modal);
+      return;
+    }
+    ADD_FAILURE() << "unexpected modal " << modal->metaObject()->className() << ": "
+                  << modal->windowTitle().toStdString();
+  }
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+}
+
+QLineEdit* NameBox(QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+QPushButton* OpenButton(QWidget* dialog) {
+  return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+}
+
+ModalDriver::Action Choose(const QString& nameBoxText) {
+  return [nameBoxText](QWidget* dialog) {
+    NameBox(dialog)->setText(nameBoxText);
+    ASSERT_TRUE(OpenButton(dialog)->isEnabled()) << nameBoxText.toStdString();
+    OpenButton(dialog)->click();
+  };
+}
+
+ModalDriver::Action Cancel() {
+  return [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); };
+}
+
+ModalDriver::Action ReadMessageBox(QString* caption, QString* text) {
+  return [caption, text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+    *caption = box->windowTitle();
+    *text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+void WindowTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  savedRun_ = ConversionRun;
+  savedCurrentDir_ = QDir::currentPath();
+  savedSeparator_ = quarnel::DecimalSeparator;
+  const QWidgetList before = QApplication::topLevelWidgets();
+  form_ = std::make_unique<TForm1>(Application);
+  Form1 = form_.get();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!before.contains(widget) && widget->objectName() == QLatin1String("Form1")) window_ = widget;
+  }
+  ASSERT_NE(window_, nullptr);
+  Window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+}
+
+void WindowTest::TearDown() {
+  Form1 = nullptr;
+  form_.reset();
+  ConversionRun = savedRun_;
+  QDir::setCurrent(savedCurrentDir_);
+  quarnel::DecimalSeparator = savedSeparator_;
+}
+
+QWidget* WindowTest::Window() const { return window_; }
+
+QWidget* WindowTest::Control(const QString& name) const { return Window()->findChild<QWidget*>(name); }
+
+QListWidget* WindowTest::List() const { return qobject_cast<QListWidget*>(Control(QStringLiteral("ListBox1"))); }
+
+QStringList WindowTest::ListedItems() const {
+  QStringList items;
+  for (int i = 0; i < List()->count(); ++i) items << List()->item(i)->text();
+  return items;
+}
+
+int WindowTest::RowsOnScreen() const {
+  const QImage screen = Window()->screen()->grabWindow(Window()->winId()).toImage();
+  const QPoint origin = List()->mapTo(Window(), QPoint(0, 0));
+  int rows = 0;
+  for (int top = 0; top + kRowHeight <= List()->height(); top += kRowHeight) {
+    bool text = false;
+    for (int y = top; y < top + kRowHeight && !text; ++y) {
+      for (int x = 0; x < List()->width() && !text; ++x) text = qGray(screen.pixel(origin + QPoint(x, y))) < 128;
+    }
+    if (!text) break;
+    ++rows;
+  }
+  return rows;
+}
+
+void WindowTest::ClickStart(std::vector<ModalDriver::Action> actions) {
+  ModalDriver driver(std::move(actions));
+  qobject_cast<QPushButton*>(Control(QStringLiteral("START")))->click();
+}
+
+QString WindowTest::MakeFile(const QString& name, const QByteArray& content) const {
+  QFile file(dir_.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+  return QFileInfo(file).absoluteFilePath();
+}

@@ -1,0 +1,36 @@
+#include "Unit1.h"
+
+#include "Unit1_design.h"
+#include "number_text.h"
+#include "problems_text.h"
+
+TForm1* Form1 = nullptr;
+
+TConversionRun ConversionRun = [](std::span<const std::string> paths, bool normalize,
+                                  const quarnel::FileConvertedHandler& OnFileConverted) {
+  return quarnel::ConvertFiles(paths, normalize, OnFileConverted);
+};
+
+namespace {
+const PublishedMethod TForm1Methods[] = {
+    {"STARTClick", &InvokePublished<TForm1, &TForm1::STARTClick>},
+};
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner, TForm1Design, TForm1Methods) {}
+
+void TForm1::STARTClick(TObject* /*Sender*/) {
+  quarnel::DecimalSeparator = '.';
+  OpenDialog1->FileName = "*.xyz";
+  if (!OpenDialog1->Execute()) return;
+  Form1->Refresh();
+  ListBox1->Items = OpenDialog1->Files;
+  const bool normalize = Normieren->Checked();
+  const std::vector<quarnel::ConversionProblem> problems =
+      ConversionRun(OpenDialog1->Files, normalize, [this](std::int32_t /*position*/) {
+        ListBox1->Items.Delete(ListBox1->Items.Count() - 1);
+        Form1->Refresh();
+      });
+  // What went wrong with single files is told once, after the run.
+  if (!problems.empty()) Application->ShowException(Exception(ProblemsText(problems)));
+}

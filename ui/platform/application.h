@@ -1,0 +1,56 @@
+// The application object: sets up the toolkit, creates the forms, runs the
+// event loop and shows exceptions in its error box. There is one, created
+// first thing by the program, and reachable through the global Application.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "component.h"
+#include "exception.h"
+
+class QApplication;
+class QTemporaryDir;
+class TForm;
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Starts the toolkit. Command-line arguments are never handed to it.
+  void Initialize();
+
+  // Creates a form of class F, stores it in `reference` and, for the first
+  // form, makes it the main window.
+  template <class F>
+  void CreateForm(F*& reference) {
+    auto form = std::make_unique<F>(this);
+    reference = form.get();
+    AddForm(std::move(form));
+  }
+
+  // Shows the main window and runs the event loop until it is closed.
+  void Run();
+
+  // The error box: caption Title, the exception's message, an error icon and
+  // an OK button. Without a running toolkit the message goes to stderr.
+  void ShowException(const Exception& E);
+
+  // Until set, the program's file name, as the platform has it.
+  std::string Title = "quarnel";
+
+ private:
+  void AddForm(std::unique_ptr<TForm> form);
+
+  int argc_ = 1;
+  std::string programName_ = "quarnel";
+  char* argv_[2] = {programName_.data(), nullptr};
+  std::unique_ptr<QTemporaryDir> settingsDir_;
+  std::unique_ptr<QApplication> qtApplication_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,184 @@
+#include "design_loader.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+
+#include "controls.h"
+#include "design.h"
+#include "open_dialog.h"
+#include "qt_text.h"
+
+namespace {
+
+// Constructs a widget as a child of `parent`, which owns it from then on;
+// release() hands that ownership over in plain sight.
+template <class W>
+W* MakeChild(QWidget* parent) {
+  return std::make_unique<W>(parent).release();
+}
+
+// Rows of one fixed height, whatever the font asks for.
+class FixedRowDelegate : public QStyledItemDelegate {
+ public:
+  FixedRowDelegate(int rowHeight, QObject* parent) : QStyledItemDelegate(parent), rowHeight_(rowHeight) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight_};
+  }
+
+ private:
+  int rowHeight_;
+};
+
+QColor ColorOf(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+QFont FontOf(const FontDesign& design) {
+  QFont font(Text(design.name));
+  font.setPixelSize(design.height);
+  return font;
+}
+
+// Buttons and check boxes fill with the Button colour, a list with Base:
+// give the colour to the role the widget actually paints with.
+void SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, ColorOf(color));
+  palette.setColor(widget->backgroundRole(), ColorOf(color));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+class Loader {
+ public:
+  Loader(TForm& form, const FormDesign& design, std::span<const PublishedMethod> methods)
+      : form_(form), design_(design), methods_(methods) {}
+
+  LoadedDesign Load() {
+    auto window = std::make_unique<FormWindow>(QRect(design_.left, design_.top, design_.width, design_.height));
+    window->setObjectName(Text(design_.name));
+    window->setWindowTitle(Text(design_.caption));
+    SetBackground(window.get(), QPalette::Window, design_.color);
+    window->setFont(FontOf(design_.font));
+    window_ = window.get();
+
+    for (const ControlDesign& row : design_.controls) components_.push_back(MakeComponent(row));
+    ChainTabOrder();
+    window_->Client()->setMinimumSize(extent_);
+    return {std::move(window), std::move(components_)};
+  }
+
+ private:
+  std::unique_ptr<TComponent> MakeComponent(const ControlDesign& row) {
+    std::unique_ptr<TComponent> component = MakeControl(row);
+    component->Name = std::string(row.name);
+    return component;
+  }
+
+  std::unique_ptr<TComponent> MakeControl(const ControlDesign& row) {
+    switch (row.kind) {
+      case ControlKind::Image: {
+        auto* image = Place<QLabel>(row);
+        QPixmap picture(QStringLiteral(":/quarnel/") + Text(row.picture));
+        if (picture.isNull()) throw Exception("Picture " + std::string(row.picture) + " cannot be loaded");
+        image->setPixmap(picture);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return std::make_unique<TImage>(&form_, image);
+      }
+      case ControlKind::Label: {
+        auto* label = Place<QLabel>(row);
+        label->setText(Text(row.caption));
+        if (row.autoSize) label->adjustSize();
+        Extend(label->geometry());
+        return std::make_unique<TLabel>(&form_, label);
+      }
+      case ControlKind::Button: {
+        auto* button = Place<QPushButton>(row);
+        button->setText(Text(row.caption));
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        auto handle = std::make_unique<TButton>(&form_, button);
+        handle->OnClick = Handler(row.onClick);
+        return handle;
+      }
+      case ControlKind::CheckBox: {
+        auto* box = Place<QCheckBox>(row);
+        box->setText(Text(row.caption));
+        box->setChecked(false);
+        return std::make_unique<TCheckBox>(&form_, box);
+      }
+      case ControlKind::ListBox: {
+        auto* list = Place<QListWidget>(row);
+        if (!row.border) list->setFrameShape(QFrame::NoFrame);
+        list->setItemDelegate(MakeDelegate(row.itemHeight, list));
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideNone);
+        return std::make_unique<TListBox>(&form_, list);
+      }
+      case ControlKind::OpenDialog: {
+        auto dialog = std::make_unique<TOpenDialog>(&form_, window_);
+        dialog->FileName = std::string(row.caption);
+        dialog->Filter = std::string(row.filter);
+        dialog->Options = row.options;
+        return dialog;
+      }
+    }
+    throw Exception("Unknown kind of control " + std::string(row.name));
+  }
+
+  // Makes the widget of a visible control with the row's common settings.
+  template <class W>
+  W* Place(const ControlDesign& row) {
+    W* widget = MakeChild<W>(window_->Client());
+    widget->setObjectName(Text(row.name));
+    widget->setGeometry(row.left, row.top, row.width, row.height);
+    if (row.font) widget->setFont(FontOf(*row.font));
+    if (row.color) SetBackground(widget, row.kind == ControlKind::ListBox ? QPalette::Base : QPalette::Window, *row.color);
+    widget->setToolTip(Text(row.hint));
+    widget->setFocusPolicy(row.tabOrder >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (row.tabOrder >= 0) tabOrder_.emplace_back(row.tabOrder, widget);
+    Extend(widget->geometry());
+    return widget;
+  }
+
+  static QStyledItemDelegate* MakeDelegate(int rowHeight, QWidget* list) {
+    return std::make_unique<FixedRowDelegate>(rowHeight, list).release();  // owned by the list
+  }
+
+  TNotifyEvent Handler(std::string_view name) {
+    if (name.empty()) return {};
+    const auto method = std::ranges::find(methods_, name, &PublishedMethod::name);
+    if (method == methods_.end()) throw Exception("Method " + std::string(name) + " is not published by " + form_.Name);
+    return [form = &form_, invoke = method->invoke](TObject* Sender) { invoke(*form, Sender); };
+  }
+
+  void Extend(const QRect& r) { extent_ = extent_.expandedTo(QSize(r.right() + 1, r.bottom() + 1)); }
+
+  void ChainTabOrder() {
+    std::ranges::sort(tabOrder_, {}, &std::pair<int, QWidget*>::first);
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+  }
+
+  TForm& form_;
+  const FormDesign& design_;
+  std::span<const PublishedMethod> methods_;
+  FormWindow* window_ = nullptr;
+  std::vector<std::unique_ptr<TComponent>> components_;
+  std::vector<std::pair<int, QWidget*>> tabOrder_;
+  QSize extent_;
+};
+
+}  // namespace
+
+LoadedDesign LoadDesign(TForm& form, const FormDesign& design, std::span<const PublishedMethod> methods) {
+  return Loader(form, design, methods).Load();
+}
