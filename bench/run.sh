@@ -198,6 +198,7 @@ for set in $sets; do
 
   if [ $have_convert -eq 1 ]; then
     for pair in "convert awk" "convert_n awk_n"; do
+      # shellcheck disable=SC2086
       set -- $pair
       if cmp -s "last_$1.vtk" "last_$2.vtk"; then
         verdict="are byte-identical"
@@ -222,8 +223,8 @@ for set in $sets; do
   for c in "${cases[@]}"; do
     title=$(title_of "$c")
     case "$c" in
-      *_n) yard=awk_n ;;
-      *) yard=awk ;;
+      *_n) yard="awk_n" ;;
+      *) yard="awk" ;;
     esac
     # shellcheck disable=SC2086
     peak=$(largest ${rss[$c]})
@@ -243,7 +244,8 @@ for set in $sets; do
     mawk -v a="${med[convert]}" -v b="${med[convert_n]}" -v r="${med[read]}" \
       -v oa="${outsize[convert]}" -v ob="${outsize[convert_n]}" 'BEGIN {
       printf "\nNormalising costs %+.3f s over not normalising (%.2f × the read floor), ", b - a, (b - a) / r
-      printf "with an output %.1f MB shorter.\n", (oa - ob) / 1e6 }'
+      d = (oa - ob) / 1e6
+      printf "with an output %.1f MB %s.\n", d < 0 ? -d : d, d < 0 ? "longer" : "shorter" }'
   fi
   echo
   unset times rss outsize med
