@@ -9,7 +9,7 @@
 
 namespace quarnel::bench {
 
-// SplitMix64: small, fast and fully specified.
+// SplitMix64: small, fast, and the same on every platform.
 class Random {
  public:
   explicit Random(std::uint64_t seed) noexcept : state_(seed) {}
