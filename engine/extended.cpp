@@ -1,5 +1,6 @@
 #include "extended.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -57,6 +58,13 @@ Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
 }
 
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
+  // Most magnitudes round to a normal double below 2^1023, where the plain
+  // conversion (round to nearest, ties to even) is the rule; its exponent
+  // field tells, without comparing extended values.
+  const double rounded = static_cast<double>(magnitude);
+  const auto field = (std::bit_cast<std::uint64_t>(rounded) >> 52) & 0x7FF;
+  if (field >= 1 && field <= 0x7FD) return rounded;
+
   constexpr Extended kTwoTo1024 = 0x1p1024L;
   constexpr Extended kTwoTo1023 = 0x1p1023L;
   constexpr Extended kTwoToMinus1074 = 0x1p-1074L;

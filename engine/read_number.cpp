@@ -35,6 +35,32 @@ constexpr std::int64_t kWrittenExponentCeiling = 100'000'000'000'000'000;
 // Powers of ten beyond this leave the extended range whatever M is.
 constexpr std::int64_t kPowerOfTenClamp = 100000;
 
+// Appends digits to `mantissa` while fewer than 19 are kept and returns the
+// first character not taken. Two digits a step: p[1] may be looked at once
+// p[0] is a digit, since the text goes on at least to its NUL.
+inline const unsigned char* TakeDigits(const unsigned char* p, std::uint64_t& mantissa,
+                                       int& kept) noexcept {
+  while (kept <= kKeptDigits - 2) {
+    const unsigned first = DigitOf(p[0]);
+    if (first > 9) return p;
+    const unsigned second = DigitOf(p[1]);
+    if (second > 9) {
+      mantissa = mantissa * 10 + first;
+      ++kept;
+      return p + 1;
+    }
+    mantissa = mantissa * 100 + (first * 10 + second);
+    kept += 2;
+    p += 2;
+  }
+  if (kept < kKeptDigits && IsDigit(*p)) {
+    mantissa = mantissa * 10 + DigitOf(*p);
+    ++kept;
+    ++p;
+  }
+  return p;
+}
+
 NumberScan Result(bool negative, double magnitude, const unsigned char* end,
                   bool skipped) noexcept {
   return {negative ? -magnitude : magnitude, reinterpret_cast<const char*>(end), skipped};
@@ -67,14 +93,8 @@ NumberScan ScanNumber(const char* text) noexcept {
   // Integer part: leading zeros carry nothing; from the first other digit
   // on, 19 are kept and the rest only raise the exponent.
   while (*p == '0') ++p;
-  for (; IsDigit(*p); ++p) {
-    if (kept < kKeptDigits) {
-      mantissa = mantissa * 10 + DigitOf(*p);
-      ++kept;
-    } else {
-      ++exponent;
-    }
-  }
+  p = TakeDigits(p, mantissa, kept);
+  for (; IsDigit(*p); ++p) ++exponent;
   bool anyDigit = p != digitsStart;
   if (*p == '.') {
     ++p;
@@ -85,12 +105,9 @@ NumberScan ScanNumber(const char* text) noexcept {
         --exponent;
       }
     }
-    for (; IsDigit(*p); ++p) {
-      if (kept < kKeptDigits) {
-        mantissa = mantissa * 10 + DigitOf(*p);
-        ++kept;
-        --exponent;
-      }
+    const unsigned char* const taken = TakeDigits(p, mantissa, kept);
+    exponent -= taken - p;
+    for (p = taken; IsDigit(*p); ++p) {
     }
     anyDigit = anyDigit || p != fractionStart;
   }
