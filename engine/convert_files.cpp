@@ -50,12 +50,15 @@ class ProblemList {
   std::vector<ConversionProblem> problems_;
 };
 
-// Calls the progress handler at most once per kProgressInterval.
+// Calls the progress handler at most once per kProgressInterval, looking at
+// the clock only when the reader has fetched a new block.
 class ProgressThrottle {
  public:
   explicit ProgressThrottle(const ProgressHandler& handler) : handler_(handler) {}
 
-  void Report(std::int32_t position, bool minimumSearch, const LineReader& reader) {
+  void Poll(std::int32_t position, bool minimumSearch, const LineReader& reader) {
+    if (reader.refills() == refills_) return;
+    refills_ = reader.refills();
     if (!handler_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < kProgressInterval) return;
@@ -65,6 +68,7 @@ class ProgressThrottle {
 
  private:
   const ProgressHandler& handler_;
+  std::uint64_t refills_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 
@@ -146,18 +150,13 @@ class Run {
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t lines = 0;
-    std::uint64_t refills = input_.refills();
-    LineReader::Status status;
     while (lines < options_.maxPointsPerFile &&
-           (status = input_.Next(line, length)) == LineReader::Status::Line) {
+           input_.Next(line, length) == LineReader::Status::Line) {
       ParsePointLine(line);
       if (PointX < MinX) MinX = PointX;
       if (PointY < MinY) MinY = PointY;
       ++lines;
-      if (input_.refills() != refills) {
-        refills = input_.refills();
-        progress_.Report(Position(i), true, input_);
-      }
+      progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
   }
@@ -180,7 +179,6 @@ class Run {
 
     char* line = nullptr;
     std::size_t length = 0;
-    std::uint64_t refills = input_.refills();
     for (;;) {
       const LineReader::Status status = input_.Next(line, length);
       if (status == LineReader::Status::End) break;
@@ -196,10 +194,7 @@ class Run {
       ParsePointLine(line);
       formatter_.Add(CurrentPoint());
       ++PointCount;
-      if (input_.refills() != refills) {
-        refills = input_.refills();
-        progress_.Report(Position(i), false, input_);
-      }
+      progress_.Poll(Position(i), false, input_);
     }
 
     formatter_.Drain();
