@@ -109,10 +109,11 @@ class Run {
         output_(kWriteBufferSize),
         pointsStaging_(kWriteBufferSize),
         scalarStaging_(kWriteBufferSize) {
-    refusals_.reserve(paths.size());
+    refused_.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      refusals_.push_back(RefusalOf(paths[i]));
-      if (!refusals_.back().empty()) problems_.Add(Position(i), paths[i], refusals_.back());
+      const std::string refusal = RefusalOf(paths[i]);
+      refused_.push_back(!refusal.empty());
+      if (refused_.back()) Report(i, refusal);
     }
   }
 
@@ -120,16 +121,13 @@ class Run {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       for (std::size_t i = paths_.size(); i-- > 0;) {
-        if (refusals_[i].empty()) SearchMinimum(i);
+        if (!refused_[i]) SearchMinimum(i);
       }
     }
     for (std::size_t i = paths_.size(); i-- > 0;) {
-      if (refusals_[i].empty()) Convert(i);
+      if (!refused_[i]) Convert(i);
       if (onFileConverted) onFileConverted(Position(i));
-      if (output_.IsOpen() && !output_.Close()) {
-        Report(i, "cannot write output " + OutputPathFor(paths_[i]) + ": " +
-                      ErrorText(output_.error()));
-      }
+      if (output_.IsOpen() && !output_.Close()) ReportOutputWriteError(i);
       input_.Close();
     }
     RemoveStagingFile(kScalarStagingName);
@@ -213,9 +211,12 @@ class Run {
     pointsReader.Close();
     scalarReader.Close();
 
-    if (output_.IsOpen() && !output_.Flush()) {
-      Report(i, "cannot write output " + outputPath + ": " + ErrorText(output_.error()));
-    }
+    if (output_.IsOpen() && !output_.Flush()) ReportOutputWriteError(i);
+  }
+
+  void ReportOutputWriteError(std::size_t i) {
+    Report(i, "cannot write output " + OutputPathFor(paths_[i]) + ": " +
+                  ErrorText(output_.error()));
   }
 
   PointRecord CurrentPoint() const noexcept {
@@ -276,7 +277,7 @@ class Run {
   const ConvertOptions& options_;
   ProgressThrottle progress_;
   ProblemList problems_;
-  std::vector<std::string> refusals_;
+  std::vector<bool> refused_;  // not to be touched at all, and reported so
   double MinX = DBL_MAX;
   double MinY = DBL_MAX;
   LineReader input_;

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "text_limits.h"
+
 namespace quarnel {
 
 // Names of the two staging files, relative to the current directory.
 inline constexpr const char* kPointsStagingName = "paraview_conv_xyz.tmp";
 inline constexpr const char* kScalarStagingName = "paraview_conv_z.tmp";
 
-// Limits of a path and of a line, in characters.
+// A path has at least four characters to replace and at most
+// kMaxLineLength.
 inline constexpr std::size_t kMinPathLength = 4;
-inline constexpr std::size_t kMaxLineLength = 1023;
 // The most points one output can hold: the CELLS line counts 2n in 32 bits.
 inline constexpr std::uint32_t kMaxPointsPerFile = 2147483647u;
 

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace quarnel {
 namespace {
@@ -26,33 +25,52 @@ Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   return v;
 }
 
-Extended detail::PowerOfTenSlow(int n) noexcept {
+namespace {
+
+// The table factors whose product is 10^n: 10^(n mod 32), 10^(32 ((n div 32)
+// mod 16)) and 10^(512 (n div 512)); a factor of 1 is left out (null).
+// Empty (all null, inRange false) once 10^n is past the last table entry.
+struct PowerOfTenFactors {
+  bool inRange = false;
+  const Extended* factors[3] = {};
+};
+
+PowerOfTenFactors FactorsOf(int n) noexcept {
+  PowerOfTenFactors f;
   const int high = n / 512;
-  if (high >= kPow10HighCount) return std::numeric_limits<Extended>::infinity();
-  Extended p = kPow10Low[n % 32];
-  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) p *= kPow10Mid[mid];
-  if (high != 0) p *= kPow10High[high];
+  if (high >= kPow10HighCount) return f;
+  f.inRange = true;
+  f.factors[0] = &kPow10Low[n % 32];
+  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) f.factors[1] = &kPow10Mid[mid];
+  if (high != 0) f.factors[2] = &kPow10High[high];
+  return f;
+}
+
+}  // namespace
+
+Extended detail::PowerOfTenSlow(int n) noexcept {
+  const PowerOfTenFactors f = FactorsOf(n);
+  if (!f.inRange) return std::numeric_limits<Extended>::infinity();
+  Extended p = 1;
+  for (const Extended* factor : f.factors) {
+    if (factor != nullptr) p *= *factor;
+  }
   return p;
 }
 
 Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
   const bool divide = k < 0;
-  const int n = divide ? -k : k;
-  const int mid = (n / 32) % kPow10MidCount;
-  const int high = n / 512;
+  const PowerOfTenFactors f = FactorsOf(divide ? -k : k);
+  // Beyond the table any finite non-zero value leaves the extended range.
+  if (!f.inRange) return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
   Extended r = magnitude;
-  if (high >= kPow10HighCount) {
-    // Beyond 10^4608 any finite non-zero value leaves the extended range.
-    return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
-  }
-  if (divide) {
-    r /= kPow10Low[n % 32];
-    if (mid != 0) r /= kPow10Mid[mid];
-    if (high != 0) r /= kPow10High[high];
-  } else {
-    r *= kPow10Low[n % 32];
-    if (mid != 0) r *= kPow10Mid[mid];
-    if (high != 0) r *= kPow10High[high];
+  for (const Extended* factor : f.factors) {
+    if (factor == nullptr) continue;
+    if (divide) {
+      r /= *factor;
+    } else {
+      r *= *factor;
+    }
   }
   return r;
 }
@@ -70,12 +88,11 @@ double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   constexpr Extended kTwoToMinus1074 = 0x1p-1074L;
   if (magnitude >= kTwoTo1024) return std::numeric_limits<double>::infinity();
   if (magnitude >= kTwoTo1023) {
-    double d = static_cast<double>(magnitude);
-    if (static_cast<Extended>(d) > magnitude) d = std::nextafter(d, 0.0);
-    return d;
+    // Toward zero: one step down where rounding went up (to infinity, too).
+    return static_cast<Extended>(rounded) > magnitude ? std::nextafter(rounded, 0.0) : rounded;
   }
   if (magnitude < kTwoToMinus1074) return 0.0;
-  return static_cast<double>(magnitude);
+  return rounded;
 }
 
 }  // namespace quarnel

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "convert_files.h"
+#include "text_limits.h"
 
 namespace quarnel::io {
 namespace {

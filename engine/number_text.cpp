@@ -229,14 +229,15 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
   std::uint64_t kept = head / 10;
   if (head % 10 >= 5) ++kept;
   if (kept == 0) return WriteZero(out, separator);
-  if (kept == kPow10U64[keep]) ++exponent;
+  const bool carriedOut = kept == kPow10U64[keep];
+  if (carriedOut) ++exponent;
 
   if (bits.negative) *out++ = '-';
   // Step 6: the layout.
   if (exponent > kFixedLayoutMaxExponent) return WriteScientific(out, kept, exponent, separator);
   // The value is kept * 10^(E - keep) before any carry, so its millionths
   // are kept followed by (E - keep + 6) zeros; a carry leaves that product.
-  const int zeros = exponent - (kept == kPow10U64[keep] ? 1 : 0) - keep + kFractionDigits;
+  const int zeros = exponent - (carriedOut ? 1 : 0) - keep + kFractionDigits;
   return WriteFixedLayout(out, kept, zeros, separator);
 }
 

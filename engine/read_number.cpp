@@ -107,8 +107,8 @@ NumberScan ScanNumber(const char* text) noexcept {
     }
     const unsigned char* const taken = TakeDigits(p, mantissa, kept);
     exponent -= taken - p;
-    for (p = taken; IsDigit(*p); ++p) {
-    }
+    p = taken;
+    while (IsDigit(*p)) ++p;  // fraction digits past the 19th change nothing
     anyDigit = anyDigit || p != fractionStart;
   }
   if (!anyDigit) {

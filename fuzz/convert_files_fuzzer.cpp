@@ -30,6 +30,7 @@
 #include "fixed_text.h"
 #include "number_text.h"
 #include "point_line.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,17 +51,6 @@ const fs::path& Folder() {
     return fs::path(pattern);
   }();
   return folder;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The lines of an input as the reading rule cuts them, written here on its
@@ -222,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     inputs[i].path = (folder / (i == 0 ? "a.xyz" : "b.xyz")).string();
     inputs[i].lines = CutLines(inputs[i].bytes, inputs[i].tooLong);
-    WriteBytes(inputs[i].path, inputs[i].bytes);
+    quarnel::testing::WriteFile(inputs[i].path, inputs[i].bytes);
     paths.push_back(inputs[i].path);
   }
 
@@ -260,8 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
   Check(left.size() == 2 * inputs.size(), "staging files or other files left in the folder");
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    Check(ReadBytes(inputs[i].path) == inputs[i].bytes, "input changed");
-    CheckOutput(ReadBytes(quarnel::OutputPathFor(inputs[i].path)), expected[i]);
+    Check(quarnel::testing::ReadFile(inputs[i].path) == inputs[i].bytes, "input changed");
+    CheckOutput(quarnel::testing::ReadFile(quarnel::OutputPathFor(inputs[i].path)), expected[i]);
   }
   for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
   return 0;

@@ -1,8 +1,8 @@
 // FormatFixed on arbitrary 80-bit patterns (the first ten bytes, in memory
 // order: significand, then sign and exponent) and on arbitrary doubles (the
 // first eight bytes). Every text must be well formed and read back close to
-// its value; where the exact reference is built in, every text must equal
-// its text character for character.
+// its value, and equal the exact reference's text character for character
+// (wherever the encoding has a value of its own).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // characters numbers are made of ("0123456789.eE+-" and a blank), so that
 // nearly every input is a number or close to one. The value must lie within
 // one step of the correctly rounded value (the reader keeps 19 digits and
-// works with a 64-bit significand), carry the sign of its text, and, where
-// the exact reference is built in, equal it bit for bit.
+// works with a 64-bit significand), carry the sign of its text, and equal
+// the exact reference bit for bit.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -54,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(WithinOneStep(value, nearest),
         what + ", more than one step from the nearest double " + std::to_string(nearest));
 
-  if (const auto reference = quarnel::fuzz::ReferenceReadNumber(text.c_str())) {
-    Check(std::bit_cast<std::uint64_t>(*reference) == std::bit_cast<std::uint64_t>(value),
-          what + " but the reference gives " + Describe(text, *reference));
-  }
+  const double reference = quarnel::fuzz::ReferenceReadNumber(text.c_str());
+  Check(std::bit_cast<std::uint64_t>(reference) == std::bit_cast<std::uint64_t>(value),
+        what + " but the reference gives " + Describe(text, reference));
   return 0;
 }

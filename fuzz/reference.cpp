@@ -6,9 +6,7 @@
 
 namespace quarnel::fuzz {
 
-bool HaveReference() noexcept { return true; }
-
-std::optional<double> ReferenceReadNumber(const char* text) {
+double ReferenceReadNumber(const char* text) {
   return testing::ModelReadNumber(std::string_view(text));
 }
 
