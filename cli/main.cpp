@@ -1,11 +1,15 @@
 // quarnel-convert: the conversion run without a window.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "convert_files.h"
+#include "display_text.h"
+#include "interrupt.h"
 #include "number_text.h"
 #include "progress_line.h"
 
@@ -15,29 +19,41 @@ constexpr int kExitOk = 0;
 constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2;
 
+constexpr int kExitSignalBase = 128;
+
 int Convert(const quarnel::cli::CommandLine& command) {
   using namespace quarnel;
+  using cli::ForDisplay;
   DecimalSeparator = '.';
+  cli::Interrupt::Install();
   cli::ProgressLine progress(stderr, command.paths.size());
   ConvertOptions options;
+  options.cancel = &cli::Interrupt::Requested();
   options.onProgress = [&progress](const ReadProgress& p) {
     if (!p.minimumSearch) progress.Update(p);
   };
-  const auto onFileConverted = [&](std::int32_t position) {
-    progress.FileDone();
-    if (command.verbose) {
-      progress.Clear();
-      std::printf("%s\n", OutputPathFor(command.paths[static_cast<std::size_t>(position)]).c_str());
-      std::fflush(stdout);
+  // A closed standard output (the reader of a pipe gone) is told once; the
+  // conversion goes on.
+  bool stdoutFailed = false;
+  options.onOutputWritten = [&](std::int32_t, const std::string& output) {
+    if (!command.verbose || stdoutFailed) return;
+    progress.Clear();
+    std::printf("%s\n", ForDisplay(output).c_str());
+    if (std::fflush(stdout) != 0) {
+      stdoutFailed = true;
+      std::fprintf(stderr, "quarnel-convert: cannot write to standard output: %s\n",
+                   std::strerror(errno));
     }
   };
-  const std::vector<ConversionProblem> problems =
-      ConvertFiles(command.paths, command.normalize, onFileConverted, options);
+  const std::vector<ConversionProblem> problems = ConvertFiles(
+      command.paths, command.normalize, [&](std::int32_t) { progress.FileDone(); }, options);
   progress.Clear();
   for (const ConversionProblem& p : problems) {
-    std::fprintf(stderr, "quarnel-convert: %s: %s\n", p.path.c_str(), p.message.c_str());
+    std::fprintf(stderr, "quarnel-convert: %s: %s\n", ForDisplay(p.path).c_str(),
+                 ForDisplay(p.message).c_str());
   }
-  return problems.empty() ? kExitOk : kExitProblems;
+  if (const int signal = cli::Interrupt::Signal(); signal != 0) return kExitSignalBase + signal;
+  return problems.empty() && !stdoutFailed ? kExitOk : kExitProblems;
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
 #include "convert_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <chrono>
 #include <cstring>
 #include <string_view>
 
 #include "extended.h"
 #include "file_io.h"
+#include "file_policy.h"
 #include "number_text.h"
 #include "point_line.h"
 #include "staging_formatter.h"
@@ -19,19 +19,13 @@
 namespace quarnel {
 namespace {
 
+using files::AnonymousFile;
 using io::BufferedWriter;
-using io::Links;
 using io::LineReader;
 
 constexpr std::size_t kReadBufferSize = 1 << 20;
 constexpr std::size_t kWriteBufferSize = 1 << 20;
-constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 std::string ErrorText(int error) { return std::strerror(error); }
-
-// Staging files are opened without following links; say so plainly.
-std::string StagingErrorText(int error) {
-  return error == ELOOP ? "it is a symbolic link, which is never followed" : ErrorText(error);
-}
 
 // The problems of one run, at most one entry per path.
 class ProblemList {
@@ -44,58 +38,58 @@ class ProblemList {
     }
     problems_.push_back({position, path, message});
   }
-  std::vector<ConversionProblem> Take() { return std::move(problems_); }
+  // In processing order: the last listed path first.
+  std::vector<ConversionProblem> Take() {
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const auto& a, const auto& b) { return a.position > b.position; });
+    return std::move(problems_);
+  }
 
  private:
   std::vector<ConversionProblem> problems_;
 };
 
-// Calls the progress handler at most once per kProgressInterval, looking at
-// the clock only when the reader has fetched a new block.
+// Calls the progress handler at most once per interval, looking at the
+// clock only when the reader has fetched a new block.
 class ProgressThrottle {
  public:
-  explicit ProgressThrottle(const ProgressHandler& handler) : handler_(handler) {}
+  ProgressThrottle(const ProgressHandler& handler, std::chrono::milliseconds interval)
+      : handler_(handler), interval_(interval) {}
 
   void Poll(std::int32_t position, bool minimumSearch, const LineReader& reader) {
     if (reader.refills() == refills_) return;
     refills_ = reader.refills();
     if (!handler_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kProgressInterval) return;
+    if (now - last_ < interval_) return;
     last_ = now;
     handler_({position, minimumSearch, reader.bytesRead(), reader.fileSize()});
   }
 
  private:
   const ProgressHandler& handler_;
+  std::chrono::milliseconds interval_;
   std::uint64_t refills_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 
-// Why a path is not to be converted at all, or empty when it may be.
-std::string RefusalOf(const std::string& path) {
-  if (path.size() < kMinPathLength) return "path has fewer than 4 characters; not converted";
-  if (path.size() > kMaxLineLength) return "path is longer than 1023 characters; not converted";
-  if (std::memchr(path.data(), '\0', path.size()) != nullptr) {
-    return "path contains a NUL character; not converted";
-  }
-  const std::string output = OutputPathFor(path);
-  struct stat in {}, out {};
-  if (output == path ||
-      (::stat(path.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
-       in.st_dev == out.st_dev && in.st_ino == out.st_ino)) {
-    return "its output would be the input file itself; not converted";
+// How reading an input ended, as a problem to report, or empty.
+std::string InputProblem(LineReader::Status status, const LineReader& reader,
+                         std::uint64_t lineNumber) {
+  switch (status) {
+    case LineReader::Status::TooLong:
+      return "line " + std::to_string(lineNumber) +
+             " is longer than 1023 characters; it and the lines after it were not converted";
+    case LineReader::Status::ReadError:
+      return "cannot read input: " + ErrorText(reader.error());
+    case LineReader::Status::End:
+      if (!reader.shrank()) return {};
+      return "input shrank while it was read (" + std::to_string(reader.bytesRead()) + " of " +
+             std::to_string(reader.fileSize()) + " bytes)";
+    case LineReader::Status::Line:
+      break;
   }
   return {};
-}
-
-std::string LineProblem(LineReader::Status status, const LineReader& reader,
-                        std::uint64_t lineNumber) {
-  if (status == LineReader::Status::TooLong) {
-    return "line " + std::to_string(lineNumber) +
-           " is longer than 1023 characters; it and the lines after it were not converted";
-  }
-  return "cannot read input: " + ErrorText(reader.error());
 }
 
 class Run {
@@ -104,34 +98,32 @@ class Run {
       : paths_(paths),
         normalize_(normalize),
         options_(options),
-        progress_(options.onProgress),
+        refusals_(paths, normalize),
+        progress_(options.onProgress, options.progressInterval),
         input_(kReadBufferSize),
         output_(kWriteBufferSize),
-        pointsStaging_(kWriteBufferSize),
-        scalarStaging_(kWriteBufferSize) {
-    refused_.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      const std::string refusal = RefusalOf(paths[i]);
-      refused_.push_back(!refusal.empty());
-      if (refused_.back()) Report(i, refusal);
-    }
+        pointsWriter_(kWriteBufferSize),
+        scalarWriter_(kWriteBufferSize) {
+    input_.SetCancel(options.cancel);
   }
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
-      for (std::size_t i = paths_.size(); i-- > 0;) {
-        if (!refused_[i]) SearchMinimum(i);
+      for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
+        if (refusals_.Of(i).empty()) SearchMinimum(i);
       }
     }
-    for (std::size_t i = paths_.size(); i-- > 0;) {
-      if (!refused_[i]) Convert(i);
+    for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
+      if (!refusals_.Of(i).empty()) {
+        Report(i, refusals_.Of(i));
+      } else {
+        Convert(i);
+        if (cancelled_) break;
+      }
       if (onFileConverted) onFileConverted(Position(i));
-      if (output_.IsOpen() && !output_.Close()) ReportOutputWriteError(i);
       input_.Close();
     }
-    RemoveStagingFile(kScalarStagingName);
-    RemoveStagingFile(kPointsStagingName);
     return problems_.Take();
   }
 
@@ -142,14 +134,22 @@ class Run {
     problems_.Add(Position(i), paths_[i], message);
   }
 
+  bool CancelRequested() noexcept {
+    if (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed)) {
+      cancelled_ = true;
+    }
+    return cancelled_;
+  }
+
   void SearchMinimum(std::size_t i) {
     int error = 0;
-    if (!input_.Open(paths_[i].c_str(), Links::Follow, error)) return;  // reported when converting
+    if (!input_.Open(paths_[i].c_str(), error)) return;  // reported when converting
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t lines = 0;
     while (lines < options_.maxPointsPerFile &&
            input_.Next(line, length) == LineReader::Status::Line) {
+      if (CancelRequested()) break;
       ParsePointLine(line);
       if (PointX < MinX) MinX = PointX;
       if (PointY < MinY) MinY = PointY;
@@ -157,31 +157,60 @@ class Run {
       progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
+    if (CancelRequested()) {
+      Report(i, "interrupted while the minima were searched; no file was converted");
+    }
   }
 
   void Convert(std::size_t i) {
     const std::string& path = paths_[i];
+    const std::string outputPath = files::OutputPathFor(path);
+    const std::string folder = files::FolderOf(outputPath);
     std::uint32_t PointCount = 0;
 
     int error = 0;
-    if (!input_.Open(path.c_str(), Links::Follow, error)) {
-      Report(i, "cannot open input: " + ErrorText(error));
+    bool inputFailed = !input_.Open(path.c_str(), error);
+    if (inputFailed) Report(i, "cannot open input: " + ErrorText(error));
+    bool outputFailed = false;
+    const auto fail = [&](const std::string& message) {
+      outputFailed = true;
+      Report(i, message);
+    };
+    if (files::OccupantOf(outputPath) == files::Occupant::Other) {
+      fail(outputPath + " exists and is not a regular file; it was not replaced");
     }
-    const std::string outputPath = OutputPathFor(path);
-    if (!output_.Open(outputPath.c_str(), Links::Follow)) {
-      Report(i, "cannot create output " + outputPath + ": " + ErrorText(output_.error()));
+
+    AnonymousFile output(folder, AnonymousFile::Kind::Output);
+    if (!outputFailed && output.fd() < 0) {
+      fail("cannot create output " + outputPath + ": " + ErrorText(output.error()));
     }
-    vtk::WriteHeader(output_);
-    const bool scalarOpened = OpenStaging(i, scalarStaging_, kScalarStagingName);
-    const bool pointsOpened = OpenStaging(i, pointsStaging_, kPointsStagingName);
+    // Without an output, the lines are still read: the values they leave
+    // behind carry over to the next file.
+    const bool writing = !outputFailed;
+    AnonymousFile scalars, points;
+    if (writing) {
+      output_.Attach(output.fd());
+      vtk::WriteHeader(output_);
+      for (auto [file, writer] : {std::pair{&scalars, &scalarWriter_}, {&points, &pointsWriter_}}) {
+        *file = AnonymousFile(folder, AnonymousFile::Kind::Staging);
+        writer->Attach(file->fd());
+        if (file->fd() < 0 && !outputFailed) {
+          fail("cannot create staging data in " + folder + ": " + ErrorText(file->error()));
+        }
+      }
+    }
 
     char* line = nullptr;
     std::size_t length = 0;
     for (;;) {
       const LineReader::Status status = input_.Next(line, length);
-      if (status == LineReader::Status::End) break;
+      if (CancelRequested()) break;
       if (status != LineReader::Status::Line) {
-        Report(i, LineProblem(status, input_, std::uint64_t{PointCount} + 1));
+        const std::string problem = InputProblem(status, input_, std::uint64_t{PointCount} + 1);
+        if (!problem.empty()) {
+          Report(i, problem);
+          if (status != LineReader::Status::TooLong) inputFailed = true;
+        }
         break;
       }
       if (PointCount == options_.maxPointsPerFile) {
@@ -190,33 +219,76 @@ class Run {
         break;
       }
       ParsePointLine(line);
-      formatter_.Add(CurrentPoint());
+      if (writing) formatter_.Add(CurrentPoint());
       ++PointCount;
       progress_.Poll(Position(i), false, input_);
     }
-
     formatter_.Drain();
+
+    if (cancelled_) {
+      Report(i, "interrupted; " + Untouched(outputPath));
+      return;  // the nameless output and staging files vanish with their descriptors
+    }
+    if (!writing) {
+      Report(i, Untouched(outputPath));
+      return;
+    }
+
     vtk::WritePointsLine(output_, PointCount);
-    CloseStaging(i, pointsStaging_, kPointsStagingName);
-    CloseStaging(i, scalarStaging_, kScalarStagingName);
-
-    // The staging lines are already in their final form, each with its line
-    // end, so they go to the output as they stand. A staging file this input
-    // could not write is not read back: its lines would be an older input's.
-    io::FileHandle scalarReader = OpenStagingForReading(i, scalarOpened, kScalarStagingName);
-    io::FileHandle pointsReader = OpenStagingForReading(i, pointsOpened, kPointsStagingName);
-    CopyStaging(i, pointsReader, pointsStaging_, kPointsStagingName);
+    CopyStaging(i, points, pointsWriter_, outputFailed);
     vtk::WriteCellsAndPointDataHeader(output_, PointCount);
-    CopyStaging(i, scalarReader, scalarStaging_, kScalarStagingName);
-    pointsReader.Close();
-    scalarReader.Close();
+    CopyStaging(i, scalars, scalarWriter_, outputFailed);
+    if (!output_.Finish()) {
+      fail("cannot write output " + outputPath + ": " + ErrorText(output_.error()));
+    }
+    if (outputFailed) {
+      Report(i, Untouched(outputPath));
+      return;
+    }
 
-    if (output_.IsOpen() && !output_.Flush()) ReportOutputWriteError(i);
+    // An input that could not be read gives its (partial or empty) output
+    // only where nothing stands yet: it never replaces an earlier result.
+    const int placeError = output.PlaceAt(outputPath, !inputFailed);
+    if (placeError == EEXIST && inputFailed) {
+      Report(i, Untouched(outputPath));
+    } else if (placeError != 0) {
+      Report(i, "cannot put output in place at " + outputPath + ": " + ErrorText(placeError) +
+                    "; " + Untouched(outputPath));
+    } else if (options_.onOutputWritten) {
+      options_.onOutputWritten(Position(i), outputPath);
+    }
   }
 
-  void ReportOutputWriteError(std::size_t i) {
-    Report(i, "cannot write output " + OutputPathFor(paths_[i]) + ": " +
-                  ErrorText(output_.error()));
+  // What became of an output that was not put in place.
+  static std::string Untouched(const std::string& outputPath) {
+    return files::OccupantOf(outputPath) == files::Occupant::Nothing
+               ? "no output was written"
+               : outputPath + " was left as it was";
+  }
+
+  // Writes the staging data of `file`, written through `writer`, into the
+  // output. Data this input could not write is not read back.
+  void CopyStaging(std::size_t i, AnonymousFile& file, BufferedWriter& writer,
+                   bool& outputFailed) {
+    const std::uint64_t size = writer.bytesWritten();
+    if (!writer.Finish()) {
+      outputFailed = true;
+      Report(i, "cannot write staging data: " + ErrorText(writer.error()));
+      return;
+    }
+    if (outputFailed) return;
+    int error = 0;
+    const std::int64_t copied = ::lseek(file.fd(), 0, SEEK_SET) == 0
+                                    ? output_.CopyFrom(file.fd(), size, error)
+                                    : (error = errno, -1);
+    if (copied < 0) {
+      outputFailed = true;
+      Report(i, "cannot read staging data back: " + ErrorText(error));
+    } else if (static_cast<std::uint64_t>(copied) != size) {
+      outputFailed = true;
+      Report(i, "staging data did not read back as written");
+    }
+    file.Drop();
   }
 
   PointRecord CurrentPoint() const noexcept {
@@ -229,70 +301,25 @@ class Run {
     return r;
   }
 
-  bool OpenStaging(std::size_t i, BufferedWriter& writer, const char* name) {
-    if (writer.Open(name, Links::Refuse)) return true;
-    Report(i, std::string("cannot create staging file ") + name + ": " +
-                  StagingErrorText(writer.error()));
-    return false;
-  }
-
-  void CloseStaging(std::size_t i, BufferedWriter& writer, const char* name) {
-    if (writer.IsOpen() && !writer.Close()) {
-      Report(i, std::string("cannot write staging file ") + name + ": " +
-                    ErrorText(writer.error()));
-    }
-  }
-
-  io::FileHandle OpenStagingForReading(std::size_t i, bool written, const char* name) {
-    if (!written) return {};
-    int error = 0;
-    io::FileHandle file = io::OpenForReading(name, Links::Refuse, error);
-    if (!file.IsOpen()) {
-      Report(i, std::string("cannot read staging file ") + name + ": " + StagingErrorText(error));
-    }
-    return file;
-  }
-
-  void CopyStaging(std::size_t i, const io::FileHandle& reader, const BufferedWriter& writer,
-                   const char* name) {
-    if (!reader.IsOpen()) return;
-    int error = 0;
-    const std::int64_t copied = output_.CopyFrom(reader.fd(), writer.bytesWritten(), error);
-    if (copied < 0) {
-      Report(i, std::string("cannot read staging file ") + name + ": " + ErrorText(error));
-    } else if (static_cast<std::uint64_t>(copied) != writer.bytesWritten()) {
-      Report(i, std::string("staging file ") + name +
-                    " did not read back as written; the output is incomplete");
-    }
-  }
-
-  static void RemoveStagingFile(const char* name) {
-    // Only a plain file: a link or a folder of that name was never used.
-    struct stat info {};
-    if (::lstat(name, &info) == 0 && S_ISREG(info.st_mode)) ::unlink(name);
-  }
-
   std::span<const std::string> paths_;
   bool normalize_;
   const ConvertOptions& options_;
+  files::Refusals refusals_;
   ProgressThrottle progress_;
   ProblemList problems_;
-  std::vector<bool> refused_;  // not to be touched at all, and reported so
+  bool cancelled_ = false;
   double MinX = DBL_MAX;
   double MinY = DBL_MAX;
   LineReader input_;
   BufferedWriter output_;
-  BufferedWriter pointsStaging_;
-  BufferedWriter scalarStaging_;
-  StagingFormatter formatter_{pointsStaging_, scalarStaging_};
+  BufferedWriter pointsWriter_;
+  BufferedWriter scalarWriter_;
+  StagingFormatter formatter_{pointsWriter_, scalarWriter_};
 };
 
 }  // namespace
 
-std::string OutputPathFor(const std::string& inputPath) {
-  const std::size_t keep = inputPath.size() >= 4 ? inputPath.size() - 4 : 0;
-  return inputPath.substr(0, keep) + ".vtk";
-}
+std::string OutputPathFor(const std::string& inputPath) { return files::OutputPathFor(inputPath); }
 
 std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, bool normalize,
                                             const FileConvertedHandler& OnFileConverted,

@@ -1,6 +1,8 @@
 // The conversion run: point files in, legacy VTK 2.0 ASCII files out.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -11,13 +13,6 @@
 
 namespace quarnel {
 
-// Names of the two staging files, relative to the current directory.
-inline constexpr const char* kPointsStagingName = "paraview_conv_xyz.tmp";
-inline constexpr const char* kScalarStagingName = "paraview_conv_z.tmp";
-
-// A path has at least four characters to replace and at most
-// kMaxLineLength.
-inline constexpr std::size_t kMinPathLength = 4;
 // The most points one output can hold: the CELLS line counts 2n in 32 bits.
 inline constexpr std::uint32_t kMaxPointsPerFile = 2147483647u;
 
@@ -43,9 +38,19 @@ struct ConversionProblem {
   std::string message;
 };
 
+// Called right after an output has been put at its path, with the path's
+// position and the output path; not called for outputs left unwritten.
+using OutputWrittenHandler = std::function<void(std::int32_t position, const std::string& output)>;
+
 struct ConvertOptions {
-  // Called at most every kProgressInterval while inputs are read.
+  // Called at most once per progressInterval while inputs are read.
   ProgressHandler onProgress;
+  std::chrono::milliseconds progressInterval{50};
+  OutputWrittenHandler onOutputWritten;
+  // When set (from a signal handler, say), the run stops at the next line:
+  // the output being written is dropped, the earlier ones stay, and the
+  // interrupted path is reported. The paths after it get no turn.
+  const std::atomic<bool>* cancel = nullptr;
   // Points taken from one input at the most; lines past it are not used.
   std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
 };
@@ -53,9 +58,11 @@ struct ConvertOptions {
 // Converts every listed path, from the last to the first, each into the path
 // with its last four characters replaced by ".vtk". With `normalize`, the
 // smallest x and y over all the files are subtracted from every x and y
-// written. Every path gets its turn and its OnFileConverted, whatever fails;
-// what failed is returned, one entry per affected path, in processing order.
-// The staging files are made in the current directory and deleted at the end.
+// written. Every path gets its turn and its OnFileConverted, whatever fails
+// (unless the run is cancelled); what failed is returned, one entry per
+// affected path, in processing order. Each output replaces what was at its
+// path only once it is complete; its staging data lives in nameless files
+// beside it (see file_policy.h).
 std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, bool normalize,
                                             const FileConvertedHandler& OnFileConverted,
                                             const ConvertOptions& options = {});

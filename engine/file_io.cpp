@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,15 +13,11 @@
 namespace quarnel::io {
 namespace {
 
-// Every open is non-blocking, so that a FIFO with nobody at its other end
-// fails or reads as empty at once instead of hanging the run; the flag is
-// cleared again right after, for ordinary blocking reads and writes.
-int OpenFlags(Links links) noexcept {
-  return O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
-}
-
+// The open is non-blocking, so that a FIFO with nobody at its other end
+// reads as empty at once instead of hanging the run; the flag is cleared
+// again right after, for ordinary blocking reads.
 int OpenBlocking(const char* path, int flags, int& error) noexcept {
-  const int fd = ::open(path, flags, 0666);
+  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
     return fd;
@@ -35,7 +32,8 @@ int OpenBlocking(const char* path, int flags, int& error) noexcept {
   return fd;
 }
 
-// write() until all is written; 0 or the errno of the failure.
+}  // namespace
+
 int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -50,10 +48,14 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
-ssize_t ReadSome(int fd, char* data, std::size_t size) noexcept {
+namespace {
+
+// read() that retries after a signal, unless the signal came to cancel.
+ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);
     if (n >= 0 || errno != EINTR) return n;
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return 0;
   }
 }
 
@@ -80,8 +82,8 @@ int FileHandle::Close() noexcept {
   return result == 0 ? 0 : errno;
 }
 
-FileHandle OpenForReading(const char* path, Links links, int& error) noexcept {
-  return FileHandle(OpenBlocking(path, O_RDONLY | OpenFlags(links), error));
+FileHandle OpenForReading(const char* path, int& error) noexcept {
+  return FileHandle(OpenBlocking(path, O_RDONLY, error));
 }
 
 // ---------------------------------------------------------------- writer
@@ -89,23 +91,33 @@ FileHandle OpenForReading(const char* path, Links links, int& error) noexcept {
 BufferedWriter::BufferedWriter(std::size_t capacity)
     : buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
-BufferedWriter::~BufferedWriter() { Close(); }
-
-bool BufferedWriter::Open(const char* path, Links links) noexcept {
-  Close();
+void BufferedWriter::Attach(int fd) noexcept {
+  fd_ = fd;
   used_ = 0;
   written_ = 0;
-  error_ = 0;
-  const int fd = OpenBlocking(path, O_WRONLY | O_CREAT | O_TRUNC | OpenFlags(links), error_);
-  if (fd < 0) return false;
-  file_ = FileHandle(fd);
-  return true;
+  error_ = fd < 0 ? EBADF : 0;
+}
+
+bool BufferedWriter::Finish() noexcept {
+  Drain();
+  fd_ = -1;
+  return error_ == 0;
+}
+
+void BufferedWriter::FenceAfter(std::size_t n) noexcept {
+  const std::size_t from = used_ + n;
+  if (from < capacity_) contract::Fence(buffer_.get() + from, std::min(kFence, capacity_ - from));
+}
+
+void BufferedWriter::UnfenceAfter(std::size_t n) noexcept {
+  const std::size_t from = used_ + n;
+  if (from < capacity_) contract::Unfence(buffer_.get() + from, std::min(kFence, capacity_ - from));
 }
 
 void BufferedWriter::Drain() noexcept {
   if (used_ == 0) return;
-  if (error_ == 0 && file_.IsOpen()) {
-    error_ = WriteAll(file_.fd(), buffer_.get(), used_);
+  if (error_ == 0 && fd_ >= 0) {
+    error_ = WriteAll(fd_, buffer_.get(), used_);
     if (error_ == 0) written_ += used_;
   }
   used_ = 0;
@@ -126,7 +138,7 @@ std::int64_t BufferedWriter::CopyFrom(int source, std::uint64_t limit, int& read
   std::uint64_t total = 0;
   for (;;) {
     if (used_ == capacity_) Drain();
-    const ssize_t n = ReadSome(source, buffer_.get() + used_, capacity_ - used_);
+    const ssize_t n = ReadSome(source, buffer_.get() + used_, capacity_ - used_, nullptr);
     if (n < 0) {
       readError = errno;
       return -1;
@@ -139,22 +151,6 @@ std::int64_t BufferedWriter::CopyFrom(int source, std::uint64_t limit, int& read
   }
 }
 
-bool BufferedWriter::Flush() noexcept {
-  Drain();
-  return error_ == 0 && file_.IsOpen();
-}
-
-bool BufferedWriter::Close() noexcept {
-  if (!file_.IsOpen()) {
-    used_ = 0;
-    return false;
-  }
-  Drain();
-  const int closeError = file_.Close();
-  if (error_ == 0) error_ = closeError;
-  return error_ == 0;
-}
-
 // ---------------------------------------------------------------- reader
 
 LineReader::LineReader(std::size_t capacity)
@@ -162,9 +158,9 @@ LineReader::LineReader(std::size_t capacity)
     // that has no line end.
     : buffer_(std::make_unique_for_overwrite<char[]>(capacity + 1)), capacity_(capacity) {}
 
-bool LineReader::Open(const char* path, Links links, int& error) noexcept {
+bool LineReader::Open(const char* path, int& error) noexcept {
   Close();
-  file_ = OpenForReading(path, links, error);
+  file_ = OpenForReading(path, error);
   if (!file_.IsOpen()) return false;
   struct stat info {};
   fileSize_ = (::fstat(file_.fd(), &info) == 0 && S_ISREG(info.st_mode))
@@ -191,7 +187,7 @@ bool LineReader::Refill() noexcept {
     end_ -= begin_;
     begin_ = 0;
   }
-  const ssize_t n = ReadSome(file_.fd(), buffer_.get() + end_, capacity_ - end_);
+  const ssize_t n = ReadSome(file_.fd(), buffer_.get() + end_, capacity_ - end_, cancel_);
   ++refills_;
   if (n < 0) {
     error_ = errno;

@@ -1,19 +1,23 @@
 // The file layer of the run: POSIX descriptors behind RAII, a buffered
 // writer that remembers its first failure, and a line reader that cuts lines
 // the way input files are read (CR LF or LF ends a line, at most 1023
-// characters a line).
+// characters a line). Which files are made, where, and what may replace
+// what is decided in file_policy.h, not here.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "contract.h"
+
 namespace quarnel::io {
 
-// Whether opening a name may follow a symbolic link. Staging files, whose
-// names are fixed and may lie in a shared folder, never do.
-enum class Links { Follow, Refuse };
+// Set from outside (a signal handler, another thread) to make a blocked or
+// long read give up; the run checks it between lines.
+using CancelFlag = std::atomic<bool>;
 
 class FileHandle {
  public:
@@ -35,29 +39,45 @@ class FileHandle {
   int fd_ = -1;
 };
 
-// Opens an existing file for reading. On failure the handle is closed and
-// `error` holds the errno.
-FileHandle OpenForReading(const char* path, Links links, int& error) noexcept;
+// Opens an existing file for reading, following links and without waiting
+// on a FIFO. On failure the handle is closed and `error` holds the errno.
+FileHandle OpenForReading(const char* path, int& error) noexcept;
 
-// A writer through a fixed buffer. Open creates or empties the file and
-// starts in a good state; after the first failed open or write it takes no
-// further writes until the next Open, and error() tells why.
+// write() until all is written; 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size) noexcept;
+
+// A writer through a fixed buffer into a descriptor it does not own. Attach
+// starts it in a good state; after the first failed write it takes no
+// further writes until the next Attach, and error() tells why. Output and
+// staging data leave in blocks of the buffer's size.
 class BufferedWriter {
  public:
   explicit BufferedWriter(std::size_t capacity);
   BufferedWriter(const BufferedWriter&) = delete;
   BufferedWriter& operator=(const BufferedWriter&) = delete;
-  ~BufferedWriter();  // flushes and closes, ignoring failures
 
-  bool Open(const char* path, Links links) noexcept;
+  // Writes go to `fd` from now on; a negative fd takes none (and fails).
+  void Attach(int fd) noexcept;
+  // Writes out what is buffered and lets go of the descriptor; false (with
+  // error()) when any write since Attach failed.
+  bool Finish() noexcept;
 
   // Room for `n` bytes (n far below the capacity): write at the returned
-  // pointer, then hand the end to Commit.
+  // pointer, then hand the end to Commit. In checked builds the bytes just
+  // past the room are fenced off, so a helper that writes beyond what it
+  // asked for is caught there.
   [[nodiscard]] char* Reserve(std::size_t n) noexcept {
     if (capacity_ - used_ < n) Drain();
+    reserved_ = n;
+    FenceAfter(n);
     return buffer_.get() + used_;
   }
-  void Commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  void Commit(char* end) noexcept {
+    const auto at = static_cast<std::size_t>(end - buffer_.get());
+    QUARNEL_EXPECTS(at >= used_ && at - used_ <= reserved_);
+    UnfenceAfter(reserved_);
+    used_ = at;
+  }
   void Write(std::string_view text) noexcept;
   // Copies what `source` still has to read, `limit` bytes at the most,
   // through this writer's buffer; returns the number of bytes read from it
@@ -65,21 +85,21 @@ class BufferedWriter {
   // set when reading failed.
   std::int64_t CopyFrom(int source, std::uint64_t limit, int& readError) noexcept;
 
-  bool Flush() noexcept;
-  // Flushes and closes; false (with error()) when either failed.
-  bool Close() noexcept;
-
-  [[nodiscard]] bool IsOpen() const noexcept { return file_.IsOpen(); }
+  [[nodiscard]] bool IsAttached() const noexcept { return fd_ >= 0; }
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesWritten() const noexcept { return written_ + used_; }
 
  private:
+  static constexpr std::size_t kFence = 64;
   void Drain() noexcept;  // writes out the buffer, or drops it after a failure
+  void FenceAfter(std::size_t n) noexcept;
+  void UnfenceAfter(std::size_t n) noexcept;
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t used_ = 0;
-  FileHandle file_;
+  std::size_t reserved_ = 0;
+  int fd_ = -1;
   int error_ = 0;
   std::uint64_t written_ = 0;
 };
@@ -98,8 +118,10 @@ class LineReader {
 
   // Opens a file; false with `error` set when it cannot be opened, in which
   // case the reader reads as an empty file.
-  bool Open(const char* path, Links links, int& error) noexcept;
+  bool Open(const char* path, int& error) noexcept;
   void Close() noexcept;
+  // A read interrupted by a signal while `cancel` is set ends the file.
+  void SetCancel(const CancelFlag* cancel) noexcept { cancel_ = cancel; }
 
   // The next line. After TooLong or ReadError the reader has stopped and
   // keeps answering so; error() holds the errno of a ReadError.
@@ -108,6 +130,8 @@ class LineReader {
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
   [[nodiscard]] std::uint64_t fileSize() const noexcept { return fileSize_; }
+  // After End: whether fewer bytes came than the file held when opened.
+  [[nodiscard]] bool shrank() const noexcept { return bytesRead_ < fileSize_; }
   // Counts the reads from the file; lets a caller act once per block.
   [[nodiscard]] std::uint64_t refills() const noexcept { return refills_; }
 
@@ -126,6 +150,7 @@ class LineReader {
   std::uint64_t bytesRead_ = 0;
   std::uint64_t fileSize_ = 0;
   std::uint64_t refills_ = 0;
+  const CancelFlag* cancel_ = nullptr;
 };
 
 }  // namespace quarnel::io

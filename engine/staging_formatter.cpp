@@ -1,6 +1,7 @@
 #include "staging_formatter.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "number_text.h"
 
@@ -10,7 +11,12 @@ StagingFormatter::StagingFormatter(io::BufferedWriter& points, io::BufferedWrite
                                    bool useWorker)
     : points_(points), scalars_(scalars) {
   for (Batch& batch : batches_) batch.reserve(kBatchSize);
-  if (useWorker) worker_ = std::thread([this] { Work(); });
+  if (!useWorker) return;
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process or memory limit): format inline.
+  }
 }
 
 StagingFormatter::~StagingFormatter() {

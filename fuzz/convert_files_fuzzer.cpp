@@ -1,5 +1,5 @@
 // A whole conversion run over one or two arbitrary input files in a private
-// folder (the current directory, so the staging files go there too).
+// folder.
 //
 // Input: a flag byte (bit 0: normalise; bit 1: two files, the next byte
 // tells where the bytes are split; bit 2: at most 3 points per file), then
@@ -10,8 +10,7 @@
 // count up, its scalar lines repeat the z of its point lines; its point
 // lines are those that the point-line reader and FormatFixed give line by
 // line; the reported problems are exactly the over-long lines and cut
-// counts; the inputs are unchanged; the staging files are gone and nothing
-// else was left in the folder.
+// counts; the inputs are unchanged; nothing else was left in the folder.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -30,6 +29,7 @@
 #include "fixed_text.h"
 #include "number_text.h"
 #include "point_line.h"
+#include "support/run_checks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -141,55 +141,21 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
   return expected;
 }
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  Check(text.size() >= 2 && text.ends_with("\r\n"), "output does not end with CR LF");
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    Check(lines.back().find_first_of("\r\n") == std::string::npos, "stray CR or LF in output");
-    at = end + 2;
-  }
-  return lines;
-}
-
 void CheckOutput(const std::string& output, const Expected& expected) {
-  const std::vector<std::string> lines = SplitCrLf(output);
-  Check(lines.size() >= 11 && (lines.size() - 11) % 4 == 0, "output line count is not 11 + 4n");
-  const std::size_t n = (lines.size() - 11) / 4;
-  const std::string count = std::to_string(n);
-  Check(lines[0] == "# vtk DataFile Version 2.0" && lines[1] == "loop" && lines[2] == "ASCII" &&
-            lines[3] == "DATASET UNSTRUCTURED_GRID",
-        "header");
-  Check(lines[4] == "POINTS " + count + " float", "POINTS count");
-  Check(lines[5 + n] == "CELLS " + count + " " + std::to_string(2 * n), "CELLS counts");
-  for (std::size_t i = 0; i < n; ++i) Check(lines[6 + n + i] == "1 " + std::to_string(i), "cell line");
-  Check(lines[6 + 2 * n] == "CELL_TYPES " + count, "CELL_TYPES count");
-  for (std::size_t i = 0; i < n; ++i) Check(lines[7 + 2 * n + i] == "1 ", "cell type line");
-  Check(lines[7 + 3 * n].empty(), "empty line before POINT_DATA");
-  Check(lines[8 + 3 * n] == "POINT_DATA " + count, "POINT_DATA count");
-  Check(lines[9 + 3 * n] == "SCALARS Z_Value float 1", "SCALARS line");
-  Check(lines[10 + 3 * n] == "LOOKUP_TABLE default", "LOOKUP_TABLE line");
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string& point = lines[5 + i];
+  const quarnel::testing::OutputShape shape = quarnel::testing::ShapeOf(output);
+  Check(shape.fault.empty(), "output layout: " + shape.fault);
+  for (const std::string& point : shape.pointLines) {
     const std::size_t first = point.find(' ');
     const std::size_t second = point.find(' ', first + 1);
     Check(first != std::string::npos && second != std::string::npos, "point line fields");
-    const std::string fields[] = {point.substr(0, first),
-                                  point.substr(first + 1, second - first - 1),
-                                  point.substr(second + 1)};
-    for (const std::string& f : fields) {
+    for (const std::string& f : {point.substr(0, first), point.substr(first + 1, second - first - 1),
+                                 point.substr(second + 1)}) {
       Check(quarnel::fuzz::FixedTextFault(f).empty(), "point line field '" + f + "'");
     }
-    Check(lines[11 + 3 * n + i] == fields[2], "scalar line is not the z of its point line");
   }
-  Check(n == expected.pointLines.size(), "output has " + count + " points, expected " +
-                                             std::to_string(expected.pointLines.size()));
-  for (std::size_t i = 0; i < n; ++i) {
-    Check(lines[5 + i] == expected.pointLines[i],
-          "point line '" + lines[5 + i] + "', expected '" + expected.pointLines[i] + "'");
-  }
+  Check(shape.pointLines == expected.pointLines,
+        "output has " + std::to_string(shape.pointLines.size()) + " points, expected " +
+            std::to_string(expected.pointLines.size()) + ", or other point lines");
 }
 
 }  // namespace
@@ -225,13 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quarnel::ConvertOptions options;
   options.maxPointsPerFile = limit;
   std::vector<std::int32_t> notified;
-  // The run's working directory is the folder (its staging files go there);
-  // libFuzzer's own relative paths need ours back afterwards.
-  const fs::path workingDirectory = fs::current_path();
-  fs::current_path(folder);
   const auto problems = quarnel::ConvertFiles(
       paths, normalize, [&](std::int32_t position) { notified.push_back(position); }, options);
-  fs::current_path(workingDirectory);
 
   Check(PointValues::Now() == after, "point values after the run");
   Check(notified.size() == inputs.size() && notified.front() == static_cast<int>(inputs.size()) - 1 &&
@@ -248,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
-  Check(left.size() == 2 * inputs.size(), "staging files or other files left in the folder");
+  Check(left.size() == 2 * inputs.size(), "temporary or other files left in the folder");
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Check(quarnel::testing::ReadFile(inputs[i].path) == inputs[i].bytes, "input changed");
     CheckOutput(quarnel::testing::ReadFile(quarnel::OutputPathFor(inputs[i].path)), expected[i]);

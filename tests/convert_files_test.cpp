@@ -220,27 +220,6 @@ TEST_F(ConvertFilesTest, UnopenableInputGivesEmptyOutputAndLeavesMinima) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
 }
 
-TEST_F(ConvertFilesTest, StagingFilesAreEmptiedUsedAndDeleted) {
-  WriteFile(kPointsStagingName, "stale stale stale\r\n");
-  WriteFile(kScalarStagingName, "stale\r\n");
-  WriteFile(dir_ / "a.xyz", "1 2 3\n");
-  EXPECT_TRUE(Run({dir_ / "a.xyz"}, false).empty());
-  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
-            std::vector<std::string>{"1.000000 2.000000 3.000000"});
-  EXPECT_FALSE(Exists(kPointsStagingName));
-  EXPECT_FALSE(Exists(kScalarStagingName));
-}
-
-TEST_F(ConvertFilesTest, EmptyListOnlyDeletesTheStagingFiles) {
-  WriteFile(kPointsStagingName, "x");
-  WriteFile(kScalarStagingName, "x");
-  EXPECT_TRUE(Run({}, true).empty());
-  EXPECT_TRUE(notified_.empty());
-  EXPECT_FALSE(Exists(kPointsStagingName));
-  EXPECT_FALSE(Exists(kScalarStagingName));
-  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
-}
-
 TEST_F(ConvertFilesTest, PointValuesCarryAcrossLinesAndFiles) {
   WriteFile(dir_ / "a.xyz", "7\n");
   WriteFile(dir_ / "b.xyz", "1 2 3\n");
@@ -262,10 +241,11 @@ TEST_F(ConvertFilesTest, RefusedPathsAreNotTouchedButNotified) {
                                           dir_ / "good.xyz"};
   const auto problems = Run(paths, true);
   ASSERT_EQ(problems.size(), 4u);
-  EXPECT_EQ(problems[0].position, 0);
-  EXPECT_EQ(problems[1].position, 1);
-  EXPECT_EQ(problems[2].position, 2);
-  EXPECT_EQ(problems[3].position, 3);
+  // In processing order, the last listed first.
+  EXPECT_EQ(problems[0].position, 3);
+  EXPECT_EQ(problems[1].position, 2);
+  EXPECT_EQ(problems[2].position, 1);
+  EXPECT_EQ(problems[3].position, 0);
   EXPECT_EQ(ReadFile(dir_ / "self.vtk"), "1 2 3\n");
   EXPECT_EQ(ReadFile(dir_ / "real.vtk"), "4 5 6\n");
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{4, 3, 2, 1, 0}));
@@ -283,63 +263,6 @@ TEST_F(ConvertFilesTest, OutputThatCannotBeCreatedIsReported) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
   EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
             std::vector<std::string>{"1.000000 2.000000 3.000000"});
-}
-
-TEST_F(ConvertFilesTest, FullDiskIsReported) {
-  WriteFile(dir_ / "a.xyz", "1 2 3\n");
-  ASSERT_EQ(::symlink("/dev/full", (dir_ / "a.vtk").c_str()), 0);
-  const auto problems = Run({dir_ / "a.xyz"}, false);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].message.find("cannot write output"), std::string::npos);
-}
-
-TEST_F(ConvertFilesTest, FailedStagingFileSpoilsOnlyItsOwnInput) {
-  for (const char* name : {"a.xyz", "b.xyz", "c.xyz"}) WriteFile(dir_ / name, "1 2 3\n");
-  // While b (the second processed) converts, the points staging name is a
-  // folder; c before and a after must convert cleanly.
-  const std::vector<std::string> paths = {dir_ / "a.xyz", dir_ / "b.xyz", dir_ / "c.xyz"};
-  const auto problems = ConvertFiles(paths, false, [&](std::int32_t position) {
-    if (position == 2) {
-      std::filesystem::remove(kPointsStagingName);
-      std::filesystem::create_directory(kPointsStagingName);
-    }
-    if (position == 1) std::filesystem::remove(kPointsStagingName);
-  });
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].position, 1);
-  EXPECT_NE(problems[0].message.find("staging"), std::string::npos);
-  EXPECT_EQ(PointLines(ReadFile(dir_ / "b.vtk")), std::vector<std::string>{});
-  for (const char* out : {"a.vtk", "c.vtk"}) {
-    EXPECT_EQ(PointLines(ReadFile(dir_ / out)),
-              std::vector<std::string>{"1.000000 2.000000 3.000000"})
-        << out;
-  }
-}
-
-TEST_F(ConvertFilesTest, StagingLinkIsNeverFollowed) {
-  WriteFile(dir_ / "precious", "keep me\n");
-  ASSERT_EQ(::symlink("precious", kScalarStagingName), 0);
-  WriteFile(dir_ / "a.xyz", "1 2 3\n");
-  const auto problems = Run({dir_ / "a.xyz"}, false);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].message.find("symbolic link"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir_ / "precious"), "keep me\n");
-  EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
-            std::vector<std::string>{"1.000000 2.000000 3.000000"});
-}
-
-TEST_F(ConvertFilesTest, FifosNeverHangTheRun) {
-  // A FIFO with nobody at the other end: as input it reads as empty, as an
-  // output or a staging file it cannot be opened.
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
-  ASSERT_EQ(::mkfifo(kPointsStagingName, 0600), 0);
-  WriteFile(dir_ / "out.xyz", "1 2 3\n");
-  const auto problems = Run({dir_ / "pipe.xyz", dir_ / "out.xyz"}, true);
-  ASSERT_EQ(problems.size(), 2u);
-  EXPECT_NE(problems[0].message.find("cannot create output"), std::string::npos);
-  EXPECT_NE(problems[1].message.find("staging"), std::string::npos);
-  EXPECT_NE(ReadFile(dir_ / "pipe.vtk").find("POINTS 0 float"), std::string::npos);
 }
 
 TEST_F(ConvertFilesTest, NonFiniteValuesWhenNormalising) {
@@ -380,17 +303,22 @@ TEST_F(ConvertFilesTest, ProgressIsReportedForLargeInputs) {
   std::string big;
   for (int i = 0; i < 200000; ++i) big += "540000.12 5514700.123 1000.123\n";
   WriteFile(dir_ / "big.xyz", big);
-  std::uint64_t lastRead = 0;
-  std::uint64_t size = 0;
-  ConvertOptions options;
-  options.onProgress = [&](const ReadProgress& p) {
-    EXPECT_GE(p.bytesRead, lastRead);
-    lastRead = p.bytesRead;
-    size = p.fileSize;
-  };
-  EXPECT_TRUE(Run({dir_ / "big.xyz"}, false, options).empty());
-  if (lastRead != 0) {
-    EXPECT_EQ(size, big.size());
+  for (const bool normalize : {false, true}) {
+    std::vector<ReadProgress> seen;
+    ConvertOptions options;
+    options.progressInterval = std::chrono::milliseconds(0);
+    options.onProgress = [&](const ReadProgress& p) { seen.push_back(p); };
+    EXPECT_TRUE(Run({dir_ / "big.xyz"}, normalize, options).empty());
+    // One report per block read: the file is several blocks long.
+    ASSERT_GE(seen.size(), 3u);
+    for (std::size_t k = 1; k < seen.size(); ++k) {
+      if (seen[k].minimumSearch == seen[k - 1].minimumSearch) {
+        EXPECT_GT(seen[k].bytesRead, seen[k - 1].bytesRead);
+      }
+    }
+    EXPECT_EQ(seen.front().minimumSearch, normalize);
+    EXPECT_FALSE(seen.back().minimumSearch);
+    EXPECT_EQ(seen.back().fileSize, big.size());
   }
 }
 

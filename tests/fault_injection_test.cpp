@@ -1,5 +1,5 @@
 // Runs under faults of the file system: each must go on with the next path,
-// name the failure, leave every input as it was, and leave no staging file
+// name the failure, leave every input as it was, and leave no temporary file
 // and no open descriptor behind.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ class FaultInjectionTest : public ::testing::Test {
       notified_.push_back(position);
       if (during) during(position);
     });
-    EXPECT_FALSE(testing::StagingFileLeft());
+    EXPECT_EQ(testing::TemporaryFilesLeft(dir_.path()), std::vector<std::string>{});
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_);
     return problems;
   }

@@ -1,8 +1,10 @@
-// Single system calls that fail in the middle of a run: a staging file that
-// cannot be opened again, read back or written, and an input that cannot be
-// read. The fault hits only the second path processed; the paths before and
-// after it must convert cleanly, the failure must be named for that path,
-// no input may change, and no staging file or descriptor may be left.
+// Single system calls that fail in the middle of a run: an output or a
+// staging file on a full disk, staging data that cannot be read back, an
+// input that cannot be read, an output that cannot be put in place. The
+// fault hits only the second path processed, whose output already exists;
+// the paths before and after it must convert cleanly, the failure must be
+// named for that path, its earlier output and every input must stay as they
+// were, and no temporary file or descriptor may be left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 using testing::IoFault;
 using testing::ReadFile;
 using testing::WriteFile;
+using Kind = IoFault::Kind;
 
 struct FaultCase {
   const char* name;
@@ -28,29 +31,25 @@ struct FaultCase {
   const char* problem;
 };
 
-const std::string kPoints = std::string("/") + kPointsStagingName;
-const std::string kScalars = std::string("/") + kScalarStagingName;
-
 const FaultCase kCases[] = {
-    {"points staging file cannot be opened again", {IoFault::Kind::OpenForReadingFails, kPoints},
-     "cannot read staging file paraview_conv_xyz.tmp"},
-    {"scalar staging file cannot be opened again", {IoFault::Kind::OpenForReadingFails, kScalars},
-     "cannot read staging file paraview_conv_z.tmp"},
-    {"points staging file fails to read", {IoFault::Kind::ReadFails, kPoints},
-     "cannot read staging file paraview_conv_xyz.tmp"},
-    {"scalar staging file fails to read", {IoFault::Kind::ReadFails, kScalars},
-     "cannot read staging file paraview_conv_z.tmp"},
-    {"points staging file reads back short", {IoFault::Kind::ReadEndsEarly, kPoints},
+    {"output on a full disk", {Kind::WriteFails, "", testing::kNamelessOutput},
+     "cannot write output"},
+    {"scalar staging data on a full disk", {Kind::WriteFails, "", testing::kNamelessScalars},
+     "cannot write staging data: No space left on device"},
+    {"points staging data on a full disk", {Kind::WriteFails, "", testing::kNamelessPoints},
+     "cannot write staging data: No space left on device"},
+    {"points staging data fails to read back", {Kind::ReadFails, "", testing::kNamelessPoints},
+     "cannot read staging data back"},
+    {"scalar staging data reads back short", {Kind::ReadEndsEarly, "", testing::kNamelessScalars},
      "did not read back as written"},
-    {"scalar staging file on a full disk", {IoFault::Kind::WriteFails, kScalars},
-     "cannot write staging file paraview_conv_z.tmp"},
-    {"points staging file on a full disk", {IoFault::Kind::WriteFails, kPoints},
-     "cannot write staging file paraview_conv_xyz.tmp"},
-    {"input fails to read", {IoFault::Kind::ReadFails, "/b.xyz"}, "cannot read input"},
+    {"input fails to read", {Kind::ReadFails, "/b.xyz"}, "cannot read input"},
+    {"output cannot be put in place", {Kind::RenameFails, "/b.vtk"},
+     "cannot put output in place"},
 };
 
 TEST(IoFault, OnlyThePathWhereItHappensFails) {
   DecimalSeparator = '.';
+  const std::string oldOutput = "an earlier result\r\n";
   for (const FaultCase& c : kCases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
@@ -58,7 +57,8 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
     WriteFile(paths[0], "1 2 3\n");
     WriteFile(paths[1], "4 5 6\n7 8 9\n");
     WriteFile(paths[2], "10 11 12\n");
-    const testing::FolderSnapshot inputs = testing::Snapshot(dir.path());
+    WriteFile(dir / "b.vtk", oldOutput);
+    const testing::FolderSnapshot before = testing::Snapshot(dir.path());
     const std::size_t descriptors = testing::OpenDescriptorCount();
 
     // Processing order is c, b, a: the fault is set while b converts.
@@ -78,13 +78,15 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].position, 1);
     EXPECT_NE(problems[0].message.find(c.problem), std::string::npos) << problems[0].message;
+    EXPECT_NE(problems[0].message.find("b.vtk was left as it was"), std::string::npos)
+        << problems[0].message;
     EXPECT_EQ(notified, (std::vector<std::int32_t>{2, 1, 0}));
     EXPECT_EQ(testing::ShapeOf(ReadFile(dir / "c.vtk")).pointLines,
               std::vector<std::string>{"10.000000 11.000000 12.000000"});
     EXPECT_EQ(testing::ShapeOf(ReadFile(dir / "a.vtk")).pointLines,
               std::vector<std::string>{"1.000000 2.000000 3.000000"});
-    for (const auto& [path, bytes] : inputs) EXPECT_EQ(ReadFile(path), bytes) << path;
-    EXPECT_FALSE(testing::StagingFileLeft());
+    for (const auto& [path, bytes] : before) EXPECT_EQ(ReadFile(path), bytes) << path;
+    EXPECT_EQ(testing::TemporaryFilesLeft(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);
   }
 }

@@ -22,7 +22,7 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096) {
   testing::WriteFile(dir / "in.xyz", bytes);
   LineReader reader(capacity);
   int error = 0;
-  EXPECT_TRUE(reader.Open((dir / "in.xyz").c_str(), io::Links::Follow, error));
+  EXPECT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
   Lines result;
   char* line = nullptr;
   std::size_t length = 0;
@@ -83,7 +83,7 @@ TEST(LineReader, MissingFileReadsAsEmpty) {
   testing::TempDir dir;
   LineReader reader(4096);
   int error = 0;
-  EXPECT_FALSE(reader.Open((dir / "missing.xyz").c_str(), io::Links::Follow, error));
+  EXPECT_FALSE(reader.Open((dir / "missing.xyz").c_str(), error));
   EXPECT_NE(error, 0);
   char* line = nullptr;
   std::size_t length = 0;
@@ -94,7 +94,7 @@ TEST(LineReader, DirectoryIsAReadError) {
   testing::TempDir dir;
   LineReader reader(4096);
   int error = 0;
-  ASSERT_TRUE(reader.Open(dir.path().c_str(), io::Links::Follow, error));
+  ASSERT_TRUE(reader.Open(dir.path().c_str(), error));
   char* line = nullptr;
   std::size_t length = 0;
   EXPECT_EQ(reader.Next(line, length), LineReader::Status::ReadError);

@@ -1,5 +1,6 @@
 #include "staging_formatter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,18 +28,20 @@ TEST(StagingFormatter, WorkerThreadWritesTheSameBytes) {
     const std::string points = dir / ("points" + std::to_string(worker));
     const std::string scalars = dir / ("scalars" + std::to_string(worker));
     {
+      io::FileHandle pointsFile(::open(points.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+      io::FileHandle scalarFile(::open(scalars.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
       io::BufferedWriter pointsWriter(1 << 16);
       io::BufferedWriter scalarWriter(1 << 16);
-      ASSERT_TRUE(pointsWriter.Open(points.c_str(), io::Links::Refuse));
-      ASSERT_TRUE(scalarWriter.Open(scalars.c_str(), io::Links::Refuse));
+      pointsWriter.Attach(pointsFile.fd());
+      scalarWriter.Attach(scalarFile.fd());
       StagingFormatter formatter(pointsWriter, scalarWriter, worker == 1);
       for (std::size_t i = 0; i < records.size(); ++i) {
         formatter.Add(records[i]);
         if (i == 12345) formatter.Drain();
       }
       formatter.Drain();
-      ASSERT_TRUE(pointsWriter.Close());
-      ASSERT_TRUE(scalarWriter.Close());
+      ASSERT_TRUE(pointsWriter.Finish());
+      ASSERT_TRUE(scalarWriter.Finish());
     }
     written[worker][0] = testing::ReadFile(points);
     written[worker][1] = testing::ReadFile(scalars);

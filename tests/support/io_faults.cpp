@@ -12,6 +12,7 @@ extern "C" {
 int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* data, size_t size);
 ssize_t __real_write(int fd, const void* data, size_t size);
+int __real_rename(const char* from, const char* to);
 }
 
 namespace quarnel::testing {
@@ -20,6 +21,8 @@ namespace {
 IoFault current;
 // Counted on whichever thread made the call.
 std::atomic<int> failures = 0;
+int namelessMade = 0;
+std::atomic<int> namelessTarget = -1;  // its descriptor, once made
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
@@ -36,6 +39,7 @@ std::string PathOf(int fd) {
 
 bool Hits(IoFault::Kind kind, int fd) {
   if (current.kind != kind) return false;
+  if (current.nameless >= 0) return fd == namelessTarget.load();
   return EndsWith(PathOf(fd), current.nameSuffix);
 }
 
@@ -44,9 +48,14 @@ bool Hits(IoFault::Kind kind, int fd) {
 void SetIoFault(const IoFault& fault) {
   current = fault;
   failures = 0;
+  namelessMade = 0;
+  namelessTarget = -1;
 }
 
-void ClearIoFault() { current = {}; }
+void ClearIoFault() {
+  current = {};
+  namelessTarget = -1;
+}
 
 int FailedIoCalls() { return failures.load(); }
 
@@ -63,13 +72,11 @@ extern "C" int __wrap_open(const char* path, int flags, ...) {
     va_end(args);
   }
   using namespace quarnel::testing;
-  if (current.kind == IoFault::Kind::OpenForReadingFails && (flags & O_ACCMODE) == O_RDONLY &&
-      EndsWith(std::string("/") + path, current.nameSuffix)) {
-    ++failures;
-    errno = EIO;
-    return -1;
+  const int fd = __real_open(path, flags, mode);
+  if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && current.kind != IoFault::Kind::None) {
+    if (namelessMade++ == current.nameless) namelessTarget = fd;
   }
-  return __real_open(path, flags, mode);
+  return fd;
 }
 
 extern "C" ssize_t __wrap_read(int fd, void* data, size_t size) {
@@ -94,4 +101,14 @@ extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size) {
     return -1;
   }
   return __real_write(fd, data, size);
+}
+
+extern "C" int __wrap_rename(const char* from, const char* to) {
+  using namespace quarnel::testing;
+  if (current.kind == IoFault::Kind::RenameFails && EndsWith(to, current.nameSuffix)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_rename(from, to);
 }

@@ -1,8 +1,8 @@
 // Failing system calls on demand, for tests linked with
-// -Wl,--wrap=open,--wrap=read,--wrap=write: every open(), read() and write()
-// of the program goes through here, and the one fault that is set fails the
-// calls on the file whose path ends with its name. CI runs as root, where
-// permission bits stop nothing; this stops what it is told to.
+// -Wl,--wrap=open,--wrap=read,--wrap=write,--wrap=rename: every open(),
+// read(), write() and rename() of the program goes through here, and the one
+// fault that is set fails the calls on the file it names. CI runs as root,
+// where permission bits stop nothing; this stops what it is told to.
 #pragma once
 
 #include <string>
@@ -12,14 +12,22 @@ namespace quarnel::testing {
 struct IoFault {
   enum class Kind {
     None,
-    OpenForReadingFails,  // open() without write access: EIO
-    ReadFails,            // read(): EIO
-    ReadEndsEarly,        // read(): 0, as at the end of the file
-    WriteFails,           // write(): ENOSPC, as on a full disk
+    ReadFails,      // read(): EIO
+    ReadEndsEarly,  // read(): 0, as at the end of the file
+    WriteFails,     // write(): ENOSPC, as on a full disk
+    RenameFails,    // rename(): EIO
   };
   Kind kind = Kind::None;
-  std::string nameSuffix;  // e.g. "/paraview_conv_xyz.tmp"
+  // The file: one opened by a path ending with `nameSuffix`, or else the
+  // nameless file made `nameless`-th (from 0) after the fault was set.
+  std::string nameSuffix;
+  int nameless = -1;
 };
+
+// The order in which a run makes the nameless files of one output.
+inline constexpr int kNamelessOutput = 0;
+inline constexpr int kNamelessScalars = 1;
+inline constexpr int kNamelessPoints = 2;
 
 void SetIoFault(const IoFault& fault);
 void ClearIoFault();

@@ -1,6 +1,5 @@
 #include "run_checks.h"
 
-#include "convert_files.h"
 #include "temp_dir.h"
 
 namespace quarnel::testing {
@@ -56,7 +55,14 @@ FolderSnapshot Snapshot(const fs::path& folder) {
   return files;
 }
 
-bool StagingFileLeft() { return Exists(kPointsStagingName) || Exists(kScalarStagingName); }
+std::vector<std::string> TemporaryFilesLeft(const fs::path& folder) {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".quarnel-")) left.push_back(entry.path().string());
+  }
+  return left;
+}
 
 std::size_t OpenDescriptorCount() {
   std::size_t count = 0;

@@ -1,5 +1,5 @@
 // Checks that every run under a fault must pass: the outputs that were
-// written are well formed, no input changed, no staging file and no open
+// written are well formed, no input changed, no temporary file and no open
 // descriptor is left behind.
 #pragma once
 
@@ -23,8 +23,9 @@ OutputShape ShapeOf(const std::string& output);
 using FolderSnapshot = std::map<std::string, std::string>;
 FolderSnapshot Snapshot(const std::filesystem::path& folder);
 
-// Whether either staging file exists in the current directory.
-bool StagingFileLeft();
+// Names under `folder` that a run may have made for a moment and must
+// never leave: the names of outputs on their way to their place.
+std::vector<std::string> TemporaryFilesLeft(const std::filesystem::path& folder);
 
 // Descriptors open in this process.
 std::size_t OpenDescriptorCount();

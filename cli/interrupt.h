@@ -1,0 +1,23 @@
+// Stopping a run from outside: SIGINT, SIGTERM and SIGHUP ask the run to
+// stop at the next line, so that the output being written is dropped and
+// every finished one stays. A second such signal ends the process at once
+// (its unfinished files are nameless and vanish with it). SIGPIPE and
+// SIGXFSZ are ignored, so that a closed pipe or a file-size limit shows as
+// a failed write, reported for its file, instead of killing the run.
+#pragma once
+
+#include <atomic>
+
+namespace quarnel::cli {
+
+class Interrupt {
+ public:
+  // Installs the handlers; there is one Interrupt per process.
+  static void Install() noexcept;
+  // Set once one of the signals came; what the run watches.
+  static const std::atomic<bool>& Requested() noexcept;
+  // The signal that came, or 0.
+  static int Signal() noexcept;
+};
+
+}  // namespace quarnel::cli

@@ -1,0 +1,236 @@
+// What a run may replace, and what it must leave alone: outputs are put in
+// place whole or not at all, links at an output path are replaced and never
+// written through, no listed input changes, and nothing temporary is left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert_files.h"
+#include "file_policy.h"
+#include "number_text.h"
+#include "point_line.h"
+#include "support/run_checks.h"
+#include "support/temp_dir.h"
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ShapeOf;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kOldOutput = "an earlier result, kept byte for byte\r\n";
+const std::vector<std::string> kOnePoint = {"1.000000 2.000000 3.000000"};
+
+class SafeOutputsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DecimalSeparator = '.';
+    PointX = PointY = PointZ = 0.0;
+  }
+  void TearDown() override {
+    files::AnonymousFile::UseNameless(true);
+    EXPECT_EQ(testing::TemporaryFilesLeft(dir_.path()), std::vector<std::string>{});
+  }
+
+  std::vector<ConversionProblem> Run(const std::vector<std::string>& paths, bool normalize = false,
+                                     const ConvertOptions& options = {}) {
+    notified_.clear();
+    return ConvertFiles(paths, normalize, [this](std::int32_t p) { notified_.push_back(p); },
+                        options);
+  }
+
+  std::vector<std::string> PointLinesOf(const std::string& output) {
+    const testing::OutputShape shape = ShapeOf(ReadFile(output));
+    EXPECT_EQ(shape.fault, "") << output;
+    return shape.pointLines;
+  }
+
+  static bool IsPlainFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  }
+
+  TempDir dir_;
+  std::vector<std::int32_t> notified_;
+};
+
+TEST_F(SafeOutputsTest, LinksAtTheOutputAreReplacedNeverWrittenThrough) {
+  WriteFile(dir_ / "precious", "keep me\n");
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  WriteFile(dir_ / "b.xyz", "1 2 3\n");
+  WriteFile(dir_ / "c.xyz", "1 2 3\n");
+  ASSERT_EQ(::symlink("precious", (dir_ / "a.vtk").c_str()), 0);
+  ASSERT_EQ(::link((dir_ / "precious").c_str(), (dir_ / "b.vtk").c_str()), 0);
+  // c's output links to the listed input b, which is converted after c.
+  ASSERT_EQ(::symlink("b.xyz", (dir_ / "c.vtk").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/full", (dir_ / "d.vtk").c_str()), 0);
+  WriteFile(dir_ / "d.xyz", "1 2 3\n");
+  EXPECT_TRUE(Run({dir_ / "b.xyz", dir_ / "a.xyz", dir_ / "c.xyz", dir_ / "d.xyz"}).empty());
+  EXPECT_EQ(ReadFile(dir_ / "precious"), "keep me\n");
+  EXPECT_EQ(ReadFile(dir_ / "b.xyz"), "1 2 3\n");
+  for (const char* output : {"a.vtk", "b.vtk", "c.vtk", "d.vtk"}) {
+    EXPECT_TRUE(IsPlainFile(dir_ / output)) << output;
+    EXPECT_EQ(PointLinesOf(dir_ / output), kOnePoint) << output;
+  }
+}
+
+TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  WriteFile(dir_ / "b.xyz", "1 2 3\n");
+  WriteFile(dir_ / "a.vtk", kOldOutput);
+  ASSERT_EQ(::chmod((dir_ / "a.vtk").c_str(), 0640), 0);
+  const mode_t mask = ::umask(027);
+  EXPECT_TRUE(Run({dir_ / "a.xyz", dir_ / "b.xyz"}).empty());
+  ::umask(mask);
+  struct stat a {}, b {};
+  ASSERT_EQ(::stat((dir_ / "a.vtk").c_str(), &a), 0);
+  ASSERT_EQ(::stat((dir_ / "b.vtk").c_str(), &b), 0);
+  EXPECT_EQ(a.st_mode & 07777, 0640u);
+  EXPECT_EQ(b.st_mode & 07777, 0640u);  // 0666 under the umask 027
+}
+
+TEST_F(SafeOutputsTest, AnInputThatFailsNeverReplacesAnEarlierOutput) {
+  // A typo, a folder, a missing file: reported; an existing output stays,
+  // an output is made only where there was none.
+  WriteFile(dir_ / "survey.vtk", kOldOutput);
+  fs::create_directory(dir_ / "folder.xyz");
+  WriteFile(dir_ / "folder.vtk", kOldOutput);
+  const auto problems =
+      Run({dir_ / "survey.xzy", dir_ / "folder.xyz", dir_ / "new.xyz"});
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_NE(problems[0].message.find("cannot open input"), std::string::npos);
+  EXPECT_NE(problems[1].message.find("cannot read input"), std::string::npos);
+  EXPECT_NE(problems[1].message.find("folder.vtk was left as it was"), std::string::npos)
+      << problems[1].message;
+  EXPECT_EQ(ReadFile(dir_ / "survey.vtk"), kOldOutput);
+  EXPECT_EQ(ReadFile(dir_ / "folder.vtk"), kOldOutput);
+  EXPECT_EQ(PointLinesOf(dir_ / "new.vtk"), std::vector<std::string>{});
+}
+
+TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
+  WriteFile(dir_ / "scan.xyz", "1 2 3\n");
+  WriteFile(dir_ / "scan.vtk", "4 5 6\n");  // listed as an input too
+  const auto problems = Run({dir_ / "scan.xyz", dir_ / "./scan.vtk"});
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[1].message.find("is also a listed input"), std::string::npos)
+      << problems[1].message;
+  EXPECT_EQ(ReadFile(dir_ / "scan.vtk"), "4 5 6\n");
+  EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
+}
+
+TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
+  WriteFile(dir_ / "paraview_conv_xyz.tmp", "1 2 3\n");
+  WriteFile(dir_ / "precious", "keep me\n");
+  ASSERT_EQ(::symlink("precious", (dir_ / "paraview_conv_z.tmp").c_str()), 0);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_.path());
+  const auto problems = Run({dir_ / "paraview_conv_xyz.tmp"});
+  fs::current_path(cwd);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(ReadFile(dir_ / "paraview_conv_xyz.tmp"), "1 2 3\n");
+  EXPECT_EQ(PointLinesOf(dir_ / "paraview_conv_xyz.vtk"), kOnePoint);
+  EXPECT_EQ(ReadFile(dir_ / "paraview_conv_z.tmp"), "keep me\n");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "paraview_conv_z.tmp"));
+}
+
+TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
+  WriteFile(dir_ / "out.xyz", "1 2 3\n");
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  // Converting once, a pipe with nobody at its other end reads as empty;
+  // a pipe at an output path is never replaced.
+  auto problems = Run({dir_ / "pipe.xyz", dir_ / "out.xyz"});
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("not a regular file"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "out.vtk"));
+  EXPECT_EQ(PointLinesOf(dir_ / "pipe.vtk"), std::vector<std::string>{});
+  // A normalising run would read it twice: refused, nothing touched.
+  fs::remove(dir_ / "pipe.vtk");
+  problems = Run({dir_ / "pipe.xyz", dir_ / "a.xyz"}, true);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 0);
+  EXPECT_NE(problems[0].message.find("not a regular file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "pipe.vtk"));
+  EXPECT_EQ(PointLinesOf(dir_ / "a.vtk"), std::vector<std::string>{"0.000000 0.000000 3.000000"});
+}
+
+std::string ManyLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "540000.125 5514700.25 " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(SafeOutputsTest, AnInputThatShrinksWhileReadIsReported) {
+  WriteFile(dir_ / "a.xyz", ManyLines(200000));
+  ConvertOptions options;
+  options.progressInterval = std::chrono::milliseconds(0);
+  bool cut = false;
+  options.onProgress = [&](const ReadProgress&) {
+    if (!cut) {
+      ASSERT_EQ(::truncate((dir_ / "a.xyz").c_str(), 1 << 20), 0);
+    }
+    cut = true;
+  };
+  const auto problems = Run({dir_ / "a.xyz"}, false, options);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].message.find("input shrank while it was read"), std::string::npos)
+      << problems[0].message;
+}
+
+TEST_F(SafeOutputsTest, ACancelledRunKeepsFinishedOutputsAndTheOldOne) {
+  for (const bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless files" : "named stand-ins");
+    files::AnonymousFile::UseNameless(nameless);
+    WriteFile(dir_ / "big.xyz", ManyLines(300000));
+    WriteFile(dir_ / "big.vtk", kOldOutput);
+    WriteFile(dir_ / "small.xyz", "1 2 3\n");
+    fs::remove(dir_ / "small.vtk");
+    std::atomic<bool> cancel{false};
+    ConvertOptions options;
+    options.cancel = &cancel;
+    options.progressInterval = std::chrono::milliseconds(0);
+    options.onProgress = [&](const ReadProgress& p) {
+      if (p.position == 0) cancel = true;
+    };
+    // small is converted first, then big is cut off part-way.
+    const auto problems = Run({dir_ / "big.xyz", dir_ / "small.xyz"}, false, options);
+    EXPECT_EQ(notified_, std::vector<std::int32_t>{1});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].position, 0);
+    EXPECT_EQ(problems[0].message, "interrupted; " + (dir_ / "big.vtk") + " was left as it was");
+    EXPECT_EQ(ReadFile(dir_ / "big.vtk"), kOldOutput);
+    EXPECT_EQ(PointLinesOf(dir_ / "small.vtk"), kOnePoint);
+    EXPECT_EQ(testing::TemporaryFilesLeft(dir_.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SafeOutputsTest, NamedStandInsGiveTheSameOutputs) {
+  const std::string input = "10 20 5\n-3.25 7 1e3\n\n+INF 1,,2\n";
+  WriteFile(dir_ / "a.xyz", input);
+  WriteFile(dir_ / "b.xyz", input);
+  WriteFile(dir_ / "b.vtk", kOldOutput);
+  EXPECT_TRUE(Run({dir_ / "a.xyz"}, true).empty());
+  files::AnonymousFile::UseNameless(false);
+  PointX = PointY = PointZ = 0.0;
+  EXPECT_TRUE(Run({dir_ / "b.xyz"}, true).empty());
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), ReadFile(dir_ / "b.vtk"));
+}
+
+TEST_F(SafeOutputsTest, AnEmptyListTouchesNothing) {
+  EXPECT_TRUE(Run({}, true).empty());
+  EXPECT_TRUE(notified_.empty());
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+}  // namespace
+}  // namespace quarnel
