@@ -51,5 +51,21 @@ TEST(StagingFormatter, WorkerThreadWritesTheSameBytes) {
   EXPECT_TRUE(written[0][1] == written[1][1]);
 }
 
+#ifdef QUARNEL_CHECKED
+// In checked builds a text helper that writes past the room it reserved is
+// stopped where it writes, not left to corrupt the next line.
+TEST(BufferedWriterDeathTest, WritingPastTheReservedRoomIsCaught) {
+  const auto overrun = [](std::size_t reserved, std::size_t written) {
+    io::BufferedWriter writer(4096);
+    writer.Attach(-1);
+    char* p = writer.Reserve(reserved);
+    for (std::size_t i = 0; i < written; ++i) p[i] = 'x';
+    writer.Commit(p + written);
+  };
+  overrun(24, 24);  // within the room: fine
+  EXPECT_DEATH(overrun(24, 25), "");
+}
+#endif
+
 }  // namespace
 }  // namespace quarnel
