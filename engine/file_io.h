@@ -68,14 +68,18 @@ class BufferedWriter {
   // asked for is caught there.
   [[nodiscard]] char* Reserve(std::size_t n) noexcept {
     if (capacity_ - used_ < n) Drain();
+#ifdef QUARNEL_CHECKED
     reserved_ = n;
     FenceAfter(n);
+#endif
     return buffer_.get() + used_;
   }
   void Commit(char* end) noexcept {
     const auto at = static_cast<std::size_t>(end - buffer_.get());
+#ifdef QUARNEL_CHECKED
     QUARNEL_EXPECTS(at >= used_ && at - used_ <= reserved_);
     UnfenceAfter(reserved_);
+#endif
     used_ = at;
   }
   void Write(std::string_view text) noexcept;
