@@ -6,8 +6,10 @@
 
 #include "command_line.h"
 #include "convert_files.h"
+#include "minima_text.h"
 #include "number_text.h"
 #include "progress_line.h"
+#include "warning_report.h"
 
 namespace {
 
@@ -18,15 +20,22 @@ constexpr int kExitUsage = 2;
 int Convert(const quarnel::cli::CommandLine& command) {
   using namespace quarnel;
   DecimalSeparator = '.';
-  cli::ProgressLine progress(stderr, command.paths.size());
+  cli::ProgressLine progress(stderr, command.paths);
+  cli::WarningReport warnings(stderr, command.quiet);
   ConvertOptions options;
-  options.onProgress = [&progress](const ReadProgress& p) {
-    if (!p.minimumSearch) progress.Update(p);
-  };
-  const auto onFileConverted = [&](std::int32_t position) {
-    progress.FileDone();
-    if (command.verbose) {
+  options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
+  options.warnings = warnings.sink();
+  if (command.verbose) {
+    options.onMinima = [&progress](double minX, double minY) {
       progress.Clear();
+      std::printf("%s\n", cli::MinimaText(minX, minY).c_str());
+      std::fflush(stdout);
+    };
+  }
+  const auto onFileConverted = [&](std::int32_t position) {
+    progress.Clear();
+    warnings.FileDone(position);
+    if (command.verbose) {
       std::printf("%s\n", OutputPathFor(command.paths[static_cast<std::size_t>(position)]).c_str());
       std::fflush(stdout);
     }
@@ -37,7 +46,8 @@ int Convert(const quarnel::cli::CommandLine& command) {
   for (const ConversionProblem& p : problems) {
     std::fprintf(stderr, "quarnel-convert: %s: %s\n", p.path.c_str(), p.message.c_str());
   }
-  return problems.empty() ? kExitOk : kExitProblems;
+  const bool failed = !problems.empty() || (command.strict && warnings.anyWarning());
+  return failed ? kExitProblems : kExitOk;
 }
 
 }  // namespace
@@ -54,8 +64,8 @@ int main(int argc, char** argv) {
       std::puts("quarnel-convert 1.0.0.0");
       return kExitOk;
     case CommandLine::Action::UsageError:
-      std::fprintf(stderr, "quarnel-convert: %s\n%s", command.error.c_str(),
-                   quarnel::cli::kUsage);
+      std::fprintf(stderr, "quarnel-convert: %s\n%s\n", command.error.c_str(),
+                   quarnel::cli::kTryHelp);
       return kExitUsage;
     case CommandLine::Action::Convert:
       break;

@@ -108,7 +108,8 @@ class Run {
         input_(kReadBufferSize),
         output_(kWriteBufferSize),
         pointsStaging_(kWriteBufferSize),
-        scalarStaging_(kWriteBufferSize) {
+        scalarStaging_(kWriteBufferSize),
+        warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {
     refused_.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const std::string refusal = RefusalOf(paths[i]);
@@ -123,7 +124,9 @@ class Run {
       for (std::size_t i = paths_.size(); i-- > 0;) {
         if (!refused_[i]) SearchMinimum(i);
       }
+      if (options_.onMinima) options_.onMinima(MinX, MinY);
     }
+    collector_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0;) {
       if (!refused_[i]) Convert(i);
       if (onFileConverted) onFileConverted(Position(i));
@@ -151,12 +154,19 @@ class Run {
     while (lines < options_.maxPointsPerFile &&
            input_.Next(line, length) == LineReader::Status::Line) {
       ParsePointLine(line);
-      if (PointX < MinX) MinX = PointX;
-      if (PointY < MinY) MinY = PointY;
       ++lines;
+      if (PointX < MinX) {
+        MinX = PointX;
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumX, MinX, lines, {line, length});
+      }
+      if (PointY < MinY) {
+        MinY = PointY;
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumY, MinY, lines, {line, length});
+      }
       progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
+    collector_.MoveInto(Position(i), paths_[i], warnings_);
   }
 
   void Convert(std::size_t i) {
@@ -189,11 +199,13 @@ class Run {
                       " points; the lines after it were not converted");
         break;
       }
-      ParsePointLine(line);
+      const PointLineShape shape = ParsePointLine(line);
       formatter_.Add(CurrentPoint());
       ++PointCount;
+      collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
       progress_.Poll(Position(i), false, input_);
     }
+    collector_.MoveInto(Position(i), path, warnings_);
 
     formatter_.Drain();
     vtk::WritePointsLine(output_, PointCount);
@@ -285,6 +297,9 @@ class Run {
   BufferedWriter pointsStaging_;
   BufferedWriter scalarStaging_;
   StagingFormatter formatter_{pointsStaging_, scalarStaging_};
+  InputWarningCollector collector_;
+  std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
+  std::vector<InputWarning>& warnings_;
 };
 
 }  // namespace

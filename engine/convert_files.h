@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input_warnings.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -48,6 +49,12 @@ struct ConvertOptions {
   ProgressHandler onProgress;
   // Points taken from one input at the most; lines past it are not used.
   std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
+  // When set, receives the warnings of each path (see input_warnings.h)
+  // before its OnFileConverted, those of the minimum search included.
+  std::vector<InputWarning>* warnings = nullptr;
+  // When set, called once after the minimum search with the minima that
+  // every x and y written is shifted by.
+  std::function<void(double minX, double minY)> onMinima;
 };
 
 // Converts every listed path, from the last to the first, each into the path
