@@ -200,9 +200,9 @@ class Run {
         break;
       }
       const PointLineShape shape = ParsePointLine(line);
-      formatter_.Add(CurrentPoint());
       ++PointCount;
       collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
+      formatter_.Add(CurrentPoint());
       progress_.Poll(Position(i), false, input_);
     }
     collector_.MoveInto(Position(i), path, warnings_);

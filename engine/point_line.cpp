@@ -24,7 +24,7 @@ const char* FindSeparator(const char* p) noexcept {
 // may hide in the white space its number skipped, but never inside the
 // number itself.
 const char* SeparatorSearchStart(const char* field, const NumberScan& scan) noexcept {
-  return scan.skippedWhiteSpace ? field : scan.end;
+  return IsNumberWhiteSpace(static_cast<unsigned char>(*field)) ? field : scan.end;
 }
 
 // Whether a field's number is its own: there is one, and no separator was
@@ -47,7 +47,10 @@ PointLineShape ParsePointLine(const char* line) noexcept {
   if (second == nullptr) return PointLineShape::FewerNumbers;
   const NumberScan z = ScanNumber(second + 1);
   PointZ = z.value;
-  if (!(x.skippedWhiteSpace || y.skippedWhiteSpace || z.skippedWhiteSpace)) [[likely]] {
+  const auto skips = [](const char* field) {
+    return IsNumberWhiteSpace(static_cast<unsigned char>(*field));
+  };
+  if (!(skips(line) || skips(first + 1) || skips(second + 1))) [[likely]] {
     // Each separator was looked for from the end of the number before it,
     // so every number that is there is its field's own.
     if (x.end == line || y.end == first + 1 || z.end == second + 1) {
@@ -56,7 +59,7 @@ PointLineShape ParsePointLine(const char* line) noexcept {
   } else {
     // The rest of the line is looked at only here, to see whether a
     // separator hid in the white space that z skipped.
-    const char* third = z.skippedWhiteSpace ? FindSeparator(second + 1) : nullptr;
+    const char* third = skips(second + 1) ? FindSeparator(second + 1) : nullptr;
     if (!OwnNumber(line, x, first) || !OwnNumber(first + 1, y, second) ||
         !OwnNumber(second + 1, z, third)) {
       return PointLineShape::FewerNumbers;
