@@ -34,7 +34,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
   }
   const auto onFileConverted = [&](std::int32_t position) {
     progress.Clear();
-    warnings.FileDone(position);
+    warnings.FileDone();
     if (command.verbose) {
       std::printf("%s\n", OutputPathFor(command.paths[static_cast<std::size_t>(position)]).c_str());
       std::fflush(stdout);

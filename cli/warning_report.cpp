@@ -6,10 +6,9 @@ std::string WarningLine(const InputWarning& warning) {
   return "quarnel-convert: " + warning.path + ": warning: " + WarningText(warning);
 }
 
-void WarningReport::FileDone(std::int32_t position) {
-  if (quiet_) return;
-  for (const InputWarning& warning : warnings_) {
-    if (warning.position == position) std::fprintf(stream_, "%s\n", WarningLine(warning).c_str());
+void WarningReport::FileDone() {
+  for (; printed_ < warnings_.size(); ++printed_) {
+    if (!quiet_) std::fprintf(stream_, "%s\n", WarningLine(warnings_[printed_]).c_str());
   }
   std::fflush(stream_);
 }

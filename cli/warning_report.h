@@ -21,8 +21,9 @@ class WarningReport {
   // Where the run puts its warnings (ConvertOptions::warnings).
   std::vector<InputWarning>* sink() { return &warnings_; }
 
-  // Prints the warnings of the path at `position`, once it is converted.
-  void FileDone(std::int32_t position);
+  // Prints the warnings the run added since the last call: those of the
+  // path just converted.
+  void FileDone();
 
   [[nodiscard]] bool anyWarning() const { return !warnings_.empty(); }
 
@@ -30,6 +31,7 @@ class WarningReport {
   std::FILE* stream_;
   bool quiet_;
   std::vector<InputWarning> warnings_;
+  std::size_t printed_ = 0;
 };
 
 }  // namespace quarnel::cli

@@ -166,7 +166,7 @@ class Run {
       progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
-    collector_.MoveInto(Position(i), paths_[i], warnings_);
+    collector_.MoveInto(Position(i), paths_[i], searchWarnings_);
   }
 
   void Convert(std::size_t i) {
@@ -204,6 +204,10 @@ class Run {
       collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
       formatter_.Add(CurrentPoint());
       progress_.Poll(Position(i), false, input_);
+    }
+    // A file's warnings come together, those of its minimum search first.
+    for (InputWarning& w : searchWarnings_) {
+      if (w.position == Position(i)) warnings_.push_back(std::move(w));
     }
     collector_.MoveInto(Position(i), path, warnings_);
 
@@ -298,6 +302,7 @@ class Run {
   BufferedWriter scalarStaging_;
   StagingFormatter formatter_{pointsStaging_, scalarStaging_};
   InputWarningCollector collector_;
+  std::vector<InputWarning> searchWarnings_;  // until their file is converted
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;
 };

@@ -49,8 +49,9 @@ struct ConvertOptions {
   ProgressHandler onProgress;
   // Points taken from one input at the most; lines past it are not used.
   std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
-  // When set, receives the warnings of each path (see input_warnings.h)
-  // before its OnFileConverted, those of the minimum search included.
+  // When set, receives the warnings of each path (see input_warnings.h),
+  // those of the minimum search included, all together right before its
+  // OnFileConverted.
   std::vector<InputWarning>* warnings = nullptr;
   // When set, called once after the minimum search with the minima that
   // every x and y written is shifted by.

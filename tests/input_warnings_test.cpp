@@ -147,6 +147,18 @@ TEST_F(InputWarningsTest, MinimumSeenInAnotherFileIsNotWarnedTwice) {
   EXPECT_EQ(minimum, (std::vector<Expected>{{K::InfiniteMinimumX, 2, 1}}));
 }
 
+TEST_F(InputWarningsTest, MinimumFoundInALaterFileWaitsForIt) {
+  const std::string a = dir_ / "a.xyz", b = dir_ / "b.xyz";
+  testing::WriteFile(a, "-INF 1 1\n");
+  testing::WriteFile(b, "1 1 1\n2 2 2\n");
+  // Run() checks that each file's warnings come right before its
+  // notification, although a's minimum is found before b is converted.
+  std::vector<std::pair<std::int32_t, K>> got;
+  for (const InputWarning& w : Run({a, b}, true)) got.emplace_back(w.position, w.kind);
+  EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, K>>{
+                     {1, K::NonFiniteValue}, {0, K::InfiniteMinimumX}, {0, K::NonFiniteValue}}));
+}
+
 TEST(WarningText, ExcerptIsPrintableAndShort) {
   EXPECT_EQ(ExcerptOf("\xEF\xBB\xBF" "X\tY \"Z\"\\\r"), R"("\xEF\xBB\xBFX\tY \"Z\"\\\r")");
   EXPECT_EQ(ExcerptOf(std::string("1\0 2", 4)), R"("1\x00 2")");
