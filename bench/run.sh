@@ -28,8 +28,13 @@ export LC_ALL=C
 
 caller_dir=$PWD
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ $# -gt 1 ] || [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
   sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+  exit 0
+fi
+if [ $# -gt 1 ]; then
+  echo "run.sh: at most one argument, the build folder" >&2
+  echo "Try 'bench/run.sh --help'" >&2
   exit 2
 fi
 if [ $# -eq 1 ]; then
@@ -51,8 +56,8 @@ awk_program=$root/bench/xyz2vtk.awk
 
 die() { echo "run.sh: $*" >&2; exit 1; }
 [ -x "$gen" ] || die "$gen is missing: cmake --build $build_dir --target gen_xyz"
-command -v mawk >/dev/null || die "mawk is missing (scripts/install-deps.sh installs it)"
-[ -x /usr/bin/time ] || die "GNU time is missing (scripts/install-deps.sh installs it)"
+command -v mawk >/dev/null || die "mawk is missing (scripts/install-deps.sh --tools installs it)"
+[ -x /usr/bin/time ] || die "GNU time is missing (scripts/install-deps.sh --tools installs it)"
 have_convert=0
 [ -x "$convert" ] && have_convert=1
 
@@ -150,7 +155,7 @@ for set in $sets; do
   # or the awk program's when there is none.
   cat "$input" >/dev/null
   if [ $have_convert -eq 1 ]; then
-    "$convert" "$input"
+    "$convert" -q "$input"
     mv "$name.vtk" reference.vtk
   else
     mawk -v stage=awk_z.tmp -f "$awk_program" "$input" "$input" >reference.vtk
@@ -169,8 +174,8 @@ for set in $sets; do
       rm -f "$name.vtk" awk.vtk floor_write.out floor_copy.out
       sync
       case "$c" in
-        convert) timed /dev/null "$convert" "$input" ;;
-        convert_n) timed /dev/null "$convert" -n "$input" ;;
+        convert) timed /dev/null "$convert" -q "$input" ;;
+        convert_n) timed /dev/null "$convert" -qn "$input" ;;
         awk) timed awk.vtk mawk -v stage=awk_z.tmp -f "$awk_program" "$input" "$input" ;;
         awk_n) timed awk.vtk mawk -v normalize=1 -v stage=awk_z.tmp -f "$awk_program" "$input" "$input" ;;
         read) timed /dev/null cat "$input" ;;

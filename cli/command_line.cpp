@@ -3,53 +3,88 @@
 namespace quarnel::cli {
 
 const char* const kUsage =
-    "Usage: quarnel-convert [-n|--normalize] [-v] FILE...\n"
+    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] FILE...\n"
     "Converts point files (x y z per line, parted by a blank, ',' or ';') into\n"
     "legacy VTK 2.0 ASCII files for ParaView. Each output lies beside its input,\n"
     "named by replacing the input's last four characters with \".vtk\".\n"
     "The files are converted from the last named to the first.\n"
     "\n"
-    "  -n, --normalize  subtract the smallest x and y over all FILEs from every x and y\n"
-    "  -v, --verbose    name each output as it is written\n"
-    "      --help       show this help\n"
+    "  -n, --normalize  subtract the smallest x and y over all FILEs from every\n"
+    "                   x and y written\n"
+    "  -v, --verbose    name each output as it is written; with -n, first print the\n"
+    "                   minima subtracted\n"
+    "  -q, --quiet      print no warnings about suspicious input\n"
+    "      --strict     count a file with warnings as failed (exit status 1)\n"
+    "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "  --               every argument after it is a FILE\n"
     "\n"
-    "The staging files paraview_conv_xyz.tmp and paraview_conv_z.tmp are made in\n"
-    "the current directory and deleted at the end.\n"
-    "Exit status: 0 when every file converted cleanly, 1 when any file had a\n"
-    "problem (each named on stderr), 2 for a usage error.\n";
+    "ParaView and VTK keep points as 32-bit floats: georeferenced coordinates\n"
+    "(y near 5,400,000) move by up to 0.25; -n keeps them near 0.\n"
+    "An output replaces the file at its path only once it is complete; a failed\n"
+    "or interrupted conversion leaves that file as it was.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every file converted cleanly (warnings, if any, were printed on stderr)\n"
+    "  1    a file had a problem (each named on stderr), or with --strict a warning\n"
+    "  2    usage error\n"
+    "  128+N  stopped by signal N (130: Ctrl+C); finished outputs are kept\n";
+
+const char* const kTryHelp = "Try 'quarnel-convert --help' for more information.";
+
+namespace {
+
+// Sets the flag of one short option letter; false for an unknown one.
+bool TakeShortOption(char letter, CommandLine& result) {
+  switch (letter) {
+    case 'n': result.normalize = true; return true;
+    case 'v': result.verbose = true; return true;
+    case 'q': result.quiet = true; return true;
+    case 'h': result.action = CommandLine::Action::Help; return true;
+    default: return false;
+  }
+}
+
+CommandLine UsageError(CommandLine result, std::string error) {
+  result.action = CommandLine::Action::UsageError;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool optionsEnded = false;
   for (const std::string& arg : args) {
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       result.paths.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "-n" || arg == "--normalize") {
+    } else if (arg == "--normalize") {
       result.normalize = true;
-    } else if (arg == "-v" || arg == "--verbose") {
+    } else if (arg == "--verbose") {
       result.verbose = true;
-    } else if (arg == "-nv" || arg == "-vn") {
-      result.normalize = result.verbose = true;
-    } else if (arg == "--help" || arg == "-h") {
+    } else if (arg == "--quiet") {
+      result.quiet = true;
+    } else if (arg == "--strict") {
+      result.strict = true;
+    } else if (arg == "--help") {
       result.action = CommandLine::Action::Help;
-      return result;
     } else if (arg == "--version") {
       result.action = CommandLine::Action::Version;
-      return result;
+    } else if (arg[1] == '-') {
+      return UsageError(result, "unknown option '" + arg + "'");
     } else {
-      result.action = CommandLine::Action::UsageError;
-      result.error = "unknown option '" + arg + "'";
-      return result;
+      for (const char letter : arg.substr(1)) {
+        if (!TakeShortOption(letter, result)) {
+          return UsageError(result, std::string("unknown option '-") + letter + "'");
+        }
+      }
     }
+    if (result.action != CommandLine::Action::Convert) return result;
   }
-  if (result.paths.empty()) {
-    result.action = CommandLine::Action::UsageError;
-    result.error = "no FILE given";
-  }
+  if (result.paths.empty()) return UsageError(result, "no FILE given");
   return result;
 }
 

@@ -11,12 +11,18 @@ struct CommandLine {
   Action action = Action::Convert;
   bool normalize = false;
   bool verbose = false;
+  bool quiet = false;   // no warning lines
+  bool strict = false;  // a warned file is a failure
   std::vector<std::string> paths;
-  std::string error;  // for UsageError
+  std::string error;  // for UsageError: what is wrong, in one line
 };
 
+// Short options may be bundled ("-nvq"); "--" ends the options; "-" alone
+// is a FILE.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
+// The line after a usage error's message.
+extern const char* const kTryHelp;
 
 }  // namespace quarnel::cli

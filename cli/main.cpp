@@ -10,8 +10,10 @@
 #include "convert_files.h"
 #include "display_text.h"
 #include "interrupt.h"
+#include "minima_text.h"
 #include "number_text.h"
 #include "progress_line.h"
+#include "warning_report.h"
 
 namespace {
 
@@ -26,34 +28,46 @@ int Convert(const quarnel::cli::CommandLine& command) {
   using cli::ForDisplay;
   DecimalSeparator = '.';
   cli::Interrupt::Install();
-  cli::ProgressLine progress(stderr, command.paths.size());
+  cli::ProgressLine progress(stderr, command.paths);
+  cli::WarningReport warnings(stderr, command.quiet);
   ConvertOptions options;
   options.cancel = &cli::Interrupt::Requested();
-  options.onProgress = [&progress](const ReadProgress& p) {
-    if (!p.minimumSearch) progress.Update(p);
-  };
+  options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
+  options.warnings = warnings.sink();
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;
-  options.onOutputWritten = [&](std::int32_t, const std::string& output) {
-    if (!command.verbose || stdoutFailed) return;
+  const auto print = [&](const std::string& line) {
+    if (stdoutFailed) return;
     progress.Clear();
-    std::printf("%s\n", ForDisplay(output).c_str());
+    std::printf("%s\n", line.c_str());
     if (std::fflush(stdout) != 0) {
       stdoutFailed = true;
       std::fprintf(stderr, "quarnel-convert: cannot write to standard output: %s\n",
                    std::strerror(errno));
     }
   };
-  const std::vector<ConversionProblem> problems = ConvertFiles(
-      command.paths, command.normalize, [&](std::int32_t) { progress.FileDone(); }, options);
+  if (command.verbose) {
+    options.onMinima = [&](double minX, double minY) { print(cli::MinimaText(minX, minY)); };
+    options.onOutputWritten = [&](std::int32_t, const std::string& output) {
+      print(ForDisplay(output));
+    };
+  }
+  const auto onFileConverted = [&](std::int32_t) {
+    progress.Clear();
+    warnings.FileDone();
+  };
+  const std::vector<ConversionProblem> problems =
+      ConvertFiles(command.paths, command.normalize, onFileConverted, options);
   progress.Clear();
   for (const ConversionProblem& p : problems) {
     std::fprintf(stderr, "quarnel-convert: %s: %s\n", ForDisplay(p.path).c_str(),
                  ForDisplay(p.message).c_str());
   }
   if (const int signal = cli::Interrupt::Signal(); signal != 0) return kExitSignalBase + signal;
-  return problems.empty() && !stdoutFailed ? kExitOk : kExitProblems;
+  const bool failed =
+      !problems.empty() || stdoutFailed || (command.strict && warnings.anyWarning());
+  return failed ? kExitProblems : kExitOk;
 }
 
 }  // namespace
@@ -70,8 +84,8 @@ int main(int argc, char** argv) {
       std::puts("quarnel-convert 1.0.0.0");
       return kExitOk;
     case CommandLine::Action::UsageError:
-      std::fprintf(stderr, "quarnel-convert: %s\n%s", command.error.c_str(),
-                   quarnel::cli::kUsage);
+      std::fprintf(stderr, "quarnel-convert: %s\n%s\n", command.error.c_str(),
+                   quarnel::cli::kTryHelp);
       return kExitUsage;
     case CommandLine::Action::Convert:
       break;

@@ -103,7 +103,8 @@ class Run {
         input_(kReadBufferSize),
         output_(kWriteBufferSize),
         pointsWriter_(kWriteBufferSize),
-        scalarWriter_(kWriteBufferSize) {
+        scalarWriter_(kWriteBufferSize),
+        warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {
     input_.SetCancel(options.cancel);
   }
 
@@ -113,7 +114,9 @@ class Run {
       for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
         if (refusals_.Of(i).empty()) SearchMinimum(i);
       }
+      if (options_.onMinima && !cancelled_) options_.onMinima(MinX, MinY);
     }
+    collector_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
       if (!refusals_.Of(i).empty()) {
         Report(i, refusals_.Of(i));
@@ -151,15 +154,22 @@ class Run {
            input_.Next(line, length) == LineReader::Status::Line) {
       if (CancelRequested()) break;
       ParsePointLine(line);
-      if (PointX < MinX) MinX = PointX;
-      if (PointY < MinY) MinY = PointY;
       ++lines;
+      if (PointX < MinX) {
+        MinX = PointX;
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumX, MinX, lines, {line, length});
+      }
+      if (PointY < MinY) {
+        MinY = PointY;
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumY, MinY, lines, {line, length});
+      }
       progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
     if (CancelRequested()) {
       Report(i, "interrupted while the minima were searched; no file was converted");
     }
+    collector_.MoveInto(Position(i), paths_[i], searchWarnings_);
   }
 
   void Convert(std::size_t i) {
@@ -218,11 +228,18 @@ class Run {
                       " points; the lines after it were not converted");
         break;
       }
-      ParsePointLine(line);
-      if (writing) formatter_.Add(CurrentPoint());
+      const PointLineShape shape = ParsePointLine(line);
       ++PointCount;
+      collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
+      if (writing) formatter_.Add(CurrentPoint());
       progress_.Poll(Position(i), false, input_);
     }
+    // A file's warnings come together, those of its minimum search first.
+    for (InputWarning& w : searchWarnings_) {
+      if (w.position == Position(i)) warnings_.push_back(std::move(w));
+    }
+    collector_.MoveInto(Position(i), path, warnings_);
+
     formatter_.Drain();
 
     if (cancelled_) {
@@ -315,6 +332,10 @@ class Run {
   BufferedWriter pointsWriter_;
   BufferedWriter scalarWriter_;
   StagingFormatter formatter_{pointsWriter_, scalarWriter_};
+  InputWarningCollector collector_;
+  std::vector<InputWarning> searchWarnings_;  // until their file is converted
+  std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
+  std::vector<InputWarning>& warnings_;
 };
 
 }  // namespace

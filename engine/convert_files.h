@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_warnings.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -53,6 +54,13 @@ struct ConvertOptions {
   const std::atomic<bool>* cancel = nullptr;
   // Points taken from one input at the most; lines past it are not used.
   std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
+  // When set, receives the warnings of each path (see input_warnings.h),
+  // those of the minimum search included, all together right before its
+  // OnFileConverted.
+  std::vector<InputWarning>* warnings = nullptr;
+  // When set, called once after the minimum search with the minima that
+  // every x and y written is shifted by.
+  std::function<void(double minX, double minY)> onMinima;
 };
 
 // Converts every listed path, from the last to the first, each into the path

@@ -24,21 +24,48 @@ const char* FindSeparator(const char* p) noexcept {
 // may hide in the white space its number skipped, but never inside the
 // number itself.
 const char* SeparatorSearchStart(const char* field, const NumberScan& scan) noexcept {
-  return scan.skippedWhiteSpace ? field : scan.end;
+  return IsNumberWhiteSpace(static_cast<unsigned char>(*field)) ? field : scan.end;
+}
+
+// Whether a field's number is its own: there is one, and no separator was
+// skipped on the way to it, so the field's separator (`next`, nullptr when
+// the line has none) does not come before the number's end.
+bool OwnNumber(const char* field, const NumberScan& scan, const char* next) noexcept {
+  return scan.end != field && (next == nullptr || next >= scan.end);
 }
 
 }  // namespace
 
-void ParsePointLine(const char* line) noexcept {
+PointLineShape ParsePointLine(const char* line) noexcept {
   const NumberScan x = ScanNumber(line);
   PointX = x.value;
   const char* first = FindSeparator(SeparatorSearchStart(line, x));
-  if (first == nullptr) return;
+  if (first == nullptr) return PointLineShape::FewerNumbers;
   const NumberScan y = ScanNumber(first + 1);
   PointY = y.value;
   const char* second = FindSeparator(SeparatorSearchStart(first + 1, y));
-  if (second == nullptr) return;
-  PointZ = ReadNumber(second + 1);
+  if (second == nullptr) return PointLineShape::FewerNumbers;
+  const NumberScan z = ScanNumber(second + 1);
+  PointZ = z.value;
+  const auto skips = [](const char* field) {
+    return IsNumberWhiteSpace(static_cast<unsigned char>(*field));
+  };
+  if (!(skips(line) || skips(first + 1) || skips(second + 1))) [[likely]] {
+    // Each separator was looked for from the end of the number before it,
+    // so every number that is there is its field's own.
+    if (x.end == line || y.end == first + 1 || z.end == second + 1) {
+      return PointLineShape::FewerNumbers;
+    }
+  } else {
+    // The rest of the line is looked at only here, to see whether a
+    // separator hid in the white space that z skipped.
+    const char* third = skips(second + 1) ? FindSeparator(second + 1) : nullptr;
+    if (!OwnNumber(line, x, first) || !OwnNumber(first + 1, y, second) ||
+        !OwnNumber(second + 1, z, third)) {
+      return PointLineShape::FewerNumbers;
+    }
+  }
+  return *first == *second ? PointLineShape::ThreeNumbers : PointLineShape::MixedSeparators;
 }
 
 }  // namespace quarnel

@@ -10,10 +10,26 @@ extern double PointX;
 extern double PointY;
 extern double PointZ;
 
+// How the fields of a line met the values, for warnings about the input.
+// The values are set the same way whatever the shape is.
+enum class PointLineShape : unsigned char {
+  // Three fields, each with a number of its own, parted by one kind of
+  // separator.
+  ThreeNumbers,
+  // A field is missing (no separator, as with tab-parted columns), holds no
+  // number (text, an empty line), or its number was read from beyond the
+  // next separator (doubled blanks, ", ", a blank before x).
+  FewerNumbers,
+  // Three numbers, but the two separators differ ("1,5 2,5 3,5": decimal
+  // commas).
+  MixedSeparators,
+};
+
 // Sets the point values from one NUL-terminated line: x from the start of
 // the line; y from just after the line's first separator (blank, ',' or ';');
 // z from just after the next separator after that one. Fields are found by
 // separator positions only; a missing field leaves its value unchanged.
-void ParsePointLine(const char* line) noexcept;
+// Returns how the fields met the values.
+PointLineShape ParsePointLine(const char* line) noexcept;
 
 }  // namespace quarnel

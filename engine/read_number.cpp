@@ -20,10 +20,6 @@
 namespace quarnel {
 namespace {
 
-constexpr bool IsWhiteSpace(unsigned char c) noexcept {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 constexpr unsigned DigitOf(unsigned char c) noexcept { return static_cast<unsigned>(c - '0'); }
 constexpr bool IsDigit(unsigned char c) noexcept { return DigitOf(c) <= 9; }
 
@@ -61,27 +57,25 @@ inline const unsigned char* TakeDigits(const unsigned char* p, std::uint64_t& ma
   return p;
 }
 
-NumberScan Result(bool negative, double magnitude, const unsigned char* end,
-                  bool skipped) noexcept {
-  return {negative ? -magnitude : magnitude, reinterpret_cast<const char*>(end), skipped};
+NumberScan Result(bool negative, double magnitude, const unsigned char* end) noexcept {
+  return {negative ? -magnitude : magnitude, reinterpret_cast<const char*>(end)};
 }
 
 }  // namespace
 
 NumberScan ScanNumber(const char* text) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (IsWhiteSpace(*p)) ++p;
-  const bool skipped = p != reinterpret_cast<const unsigned char*>(text);
+  while (IsNumberWhiteSpace(*p)) ++p;
 
   bool negative = false;
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
     ++p;
     if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') {
-      return Result(negative, std::numeric_limits<double>::infinity(), p + 3, skipped);
+      return Result(negative, std::numeric_limits<double>::infinity(), p + 3);
     }
     if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') {
-      return Result(negative, std::numeric_limits<double>::quiet_NaN(), p + 3, skipped);
+      return Result(negative, std::numeric_limits<double>::quiet_NaN(), p + 3);
     }
   }
 
@@ -113,7 +107,7 @@ NumberScan ScanNumber(const char* text) noexcept {
   }
   if (!anyDigit) {
     // No number: a sign or a point alone is not taken either.
-    return Result(negative, 0.0, reinterpret_cast<const unsigned char*>(text), skipped);
+    return Result(negative, 0.0, reinterpret_cast<const unsigned char*>(text));
   }
 
   if (*p == 'e' || *p == 'E') {
@@ -133,12 +127,12 @@ NumberScan ScanNumber(const char* text) noexcept {
     }
   }
 
-  if (mantissa == 0) return Result(negative, 0.0, p, skipped);
+  if (mantissa == 0) return Result(negative, 0.0, p);
 
   const Extended m = static_cast<Extended>(mantissa);
   const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
   const Extended magnitude = e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
-  return Result(negative, NarrowMagnitudeToDouble(magnitude), p, skipped);
+  return Result(negative, NarrowMagnitudeToDouble(magnitude), p);
 }
 
 double ReadNumber(const char* text) noexcept { return ScanNumber(text).value; }

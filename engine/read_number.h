@@ -9,15 +9,21 @@ namespace quarnel {
 // numbers out of range as infinity or zero.
 double ReadNumber(const char* text) noexcept;
 
+// The white space that ReadNumber skips before a number: tab, LF, VT, FF,
+// CR and blank.
+constexpr bool IsNumberWhiteSpace(unsigned char c) noexcept {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // ReadNumber, also telling where reading stopped: `end` is just past the
-// characters taken (white space, sign, number), and `skippedWhiteSpace` says
-// whether any white space came first. The characters of a sign and a number
-// are never separators, so a line's separators after the number can be
-// looked for from `end` on when no white space was skipped.
+// characters taken (white space, sign, number), or the text itself when no
+// number starts there. The characters of a sign and a number are never
+// separators, so a line's separators after the number can be looked for
+// from `end` on when the text does not start with white space. Small enough
+// to come back in registers.
 struct NumberScan {
   double value;
   const char* end;
-  bool skippedWhiteSpace;
 };
 NumberScan ScanNumber(const char* text) noexcept;
 

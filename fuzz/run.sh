@@ -9,7 +9,7 @@
 # default). New inputs go to <build>/corpus/<target>, crashes to
 # <build>/artifacts. Exit status 1 when any target found a crash.
 # Environment: QUARNEL_FUZZ_BUILD_DIR (default build-fuzz),
-# QUARNEL_FUZZ_CXX (default clang++-14 or clang++), QUARNEL_FUZZ_JOBS (2).
+# QUARNEL_FUZZ_CXX (default clang++-14 or clang++); the build uses $(nproc) jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +28,7 @@ fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUARNEL_FUZZ=ON -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_UI=OFF \
   -DQUARNEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${QUARNEL_FUZZ_JOBS:-2}" --target "${targets[@]/%/_fuzzer}"
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
 # Longest input worth trying per target.
 max_len() {

@@ -25,7 +25,7 @@ build=${QUARNEL_BUILD_DIR:-build}
 work=${QUARNEL_SOAK_DIR:-build-soak}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target quarnel-convert >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quarnel-convert >/dev/null
 convert=$(cd "$build/cli" && pwd)/quarnel-convert
 [ -x /usr/bin/time ] || { echo "soak: /usr/bin/time is needed (package time)" >&2; exit 2; }
 

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need,
-# when any is missing. Needs root or sudo for the installation itself.
+# Installs the Debian packages that are missing, with apt-get (as root or
+# through sudo).
+#
+#   scripts/install-deps.sh           what the build and the test suite need
+#   scripts/install-deps.sh --tools   that, and the optional tools too
+#   scripts/install-deps.sh --help
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkgconf
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation
-  xvfb xauth
-  x11-utils imagemagick openbox   # scripts/screenshot.sh
-  clang libclang-rt-14-dev
-  mawk time
-)
+# The build: the programs, the window, the benchmarks' generator and
+# micro-benchmarks (built by default).
+build=(g++ cmake make pkgconf qt6-base-dev libbenchmark-dev)
+# The test suite: GoogleTest, the window on a virtual X server, VTK's own
+# legacy reader, groff for the manual pages, clang for the brief fuzz run.
+tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-base
+       clang libclang-rt-14-dev)
+# Optional: bench/run.sh (mawk, GNU time) and scripts/screenshot.sh.
+tools=(mawk time x11-utils imagemagick openbox)
+
+packages=("${build[@]}" "${tests[@]}")
+case "${1:-}" in
+  "") ;;
+  --tools) packages+=("${tools[@]}") ;;
+  -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "install-deps.sh: unknown argument '$1'" >&2
+     echo "Try 'scripts/install-deps.sh --help'" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

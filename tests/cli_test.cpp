@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "minima_text.h"
+#include "progress_line.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -20,32 +24,60 @@ TEST(CommandLine, Parsing) {
   struct Case {
     std::vector<std::string> args;
     CommandLine::Action action;
-    bool normalize;
-    bool verbose;
+    bool normalize, verbose, quiet, strict;
     std::vector<std::string> paths;
+    std::string error = {};
   };
   using A = CommandLine::Action;
   const Case cases[] = {
-      {{"a.xyz", "b.xyz"}, A::Convert, false, false, {"a.xyz", "b.xyz"}},
-      {{"-n", "a.xyz"}, A::Convert, true, false, {"a.xyz"}},
-      {{"a.xyz", "--normalize", "-v"}, A::Convert, true, true, {"a.xyz"}},
-      {{"-nv", "a.xyz"}, A::Convert, true, true, {"a.xyz"}},
-      {{"--", "-n.xyz"}, A::Convert, false, false, {"-n.xyz"}},
-      {{"--help", "a.xyz"}, A::Help, false, false, {}},
-      {{"--version"}, A::Version, false, false, {}},
-      {{"-x", "a.xyz"}, A::UsageError, false, false, {}},
-      {{}, A::UsageError, false, false, {}},
-      {{"-n"}, A::UsageError, true, false, {}},
+      {{"a.xyz", "b.xyz"}, A::Convert, false, false, false, false, {"a.xyz", "b.xyz"}},
+      {{"-n", "a.xyz"}, A::Convert, true, false, false, false, {"a.xyz"}},
+      {{"a.xyz", "--normalize", "-v"}, A::Convert, true, true, false, false, {"a.xyz"}},
+      {{"-nv", "a.xyz"}, A::Convert, true, true, false, false, {"a.xyz"}},
+      {{"-qvn", "--strict", "a.xyz"}, A::Convert, true, true, true, true, {"a.xyz"}},
+      {{"--quiet", "a.xyz", "--verbose"}, A::Convert, false, true, true, false, {"a.xyz"}},
+      {{"--", "-n.xyz", "--strict"}, A::Convert, false, false, false, false,
+       {"-n.xyz", "--strict"}},
+      {{"-", "a.xyz"}, A::Convert, false, false, false, false, {"-", "a.xyz"}},
+      {{"--help", "a.xyz"}, A::Help, false, false, false, false, {}},
+      {{"-vh"}, A::Help, false, false, false, false, {}},
+      {{"--version"}, A::Version, false, false, false, false, {}},
+      {{"-x", "a.xyz"}, A::UsageError, false, false, false, false, {}, "unknown option '-x'"},
+      {{"-nxv", "a.xyz"}, A::UsageError, false, false, false, false, {}, "unknown option '-x'"},
+      {{"--bogus"}, A::UsageError, false, false, false, false, {}, "unknown option '--bogus'"},
+      {{"-n"}, A::UsageError, false, false, false, false, {}, "no FILE given"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
     const CommandLine got = ParseCommandLine(c.args);
-    EXPECT_EQ(got.action, c.action) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.action, c.action);
+    EXPECT_EQ(got.error, c.error);
     if (c.action == A::Convert) {
       EXPECT_EQ(got.normalize, c.normalize);
       EXPECT_EQ(got.verbose, c.verbose);
+      EXPECT_EQ(got.quiet, c.quiet);
+      EXPECT_EQ(got.strict, c.strict);
       EXPECT_EQ(got.paths, c.paths);
     }
   }
+}
+
+TEST(ProgressLine, CountsInTheNamedOrderWithTheName) {
+  const std::vector<std::string> paths = {"north.xyz", "south.xyz", "east.xyz"};
+  EXPECT_EQ(cli::ProgressText({2, false, 50, 200}, paths), "file 3 of 3: east.xyz, 25 %");
+  EXPECT_EQ(cli::ProgressText({0, false, 7, 0}, paths), "file 1 of 3: north.xyz, 0 %");
+  EXPECT_EQ(cli::ProgressText({1, true, 300, 200}, paths),
+            "minimum search, file 2 of 3: south.xyz, 100 %");
+}
+
+TEST(MinimaText, ReadsBackAsTheDoublesSubtracted) {
+  const double x = 540224.65;
+  const double y = 5515128.519 + 0x1p-30;  // no short decimal spells this one
+  const std::string text = cli::MinimaText(x, y);
+  ASSERT_EQ(text.rfind("minima subtracted: x 540224.65 y ", 0), 0u) << text;
+  EXPECT_EQ(std::strtod(text.c_str() + text.rfind(' ') + 1, nullptr), y) << text;
+  EXPECT_EQ(cli::MinimaText(-std::numeric_limits<double>::infinity(), -0.5),
+            "minima subtracted: x -INF y -0.5");
 }
 
 struct Result {
@@ -103,14 +135,78 @@ TEST(QuarnelConvert, ProblemsGoToStderrWithExitOne) {
 
 TEST(QuarnelConvert, UsageHelpAndVersion) {
   testing::TempDir dir;
-  EXPECT_EQ(Convert("").status, 2);
-  EXPECT_EQ(Convert("--bogus a.xyz").status, 2);
+  for (const char* args : {"", "--bogus a.xyz", "-nz a.xyz"}) {
+    const Result r = Convert(args);
+    EXPECT_EQ(r.status, 2) << args;
+    // One line on what is wrong, one pointing to the help.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    EXPECT_NE(r.out.find("\nTry 'quarnel-convert --help'"), std::string::npos) << r.out;
+  }
   const Result help = Convert("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: quarnel-convert"), std::string::npos);
+  EXPECT_NE(help.out.find("Exit status:\n  0 "), std::string::npos) << help.out;
   const Result version = Convert("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quarnel-convert 1.0.0.0\n");
+}
+
+// A header line and an empty last line: both warned, both still points.
+const char kWarnedInput[] = "X Y Z\n1 2 3\n\n";
+const char kWarnedOutput[] =
+    "# vtk DataFile Version 2.0\r\nloop\r\nASCII\r\nDATASET UNSTRUCTURED_GRID\r\n"
+    "POINTS 3 float\r\n"
+    "0.000000 0.000000 0.000000\r\n"
+    "1.000000 2.000000 3.000000\r\n"
+    "0.000000 2.000000 3.000000\r\n"
+    "CELLS 3 6\r\n1 0\r\n1 1\r\n1 2\r\n"
+    "CELL_TYPES 3\r\n1 \r\n1 \r\n1 \r\n\r\n"
+    "POINT_DATA 3\r\nSCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n"
+    "0.000000\r\n3.000000\r\n3.000000\r\n";
+
+TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
+  struct Case {
+    const char* options;
+    int status;
+    std::size_t warningLines;
+  };
+  const Case cases[] = {
+      {"", 0, 1},
+      {"-q", 0, 0},
+      {"--strict", 1, 1},
+      {"-q --strict", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    testing::TempDir dir;
+    testing::WriteFile(dir / "clean.xyz", "1 2 3\n");
+    testing::WriteFile(dir / "warned.xyz", kWarnedInput);
+    const Result r = Convert(std::string(c.options) + " warned.xyz clean.xyz");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.warningLines) << r.out;
+    if (c.warningLines == 1) {
+      EXPECT_EQ(r.out,
+                "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" gave fewer than three "
+                "numbers (a header, an empty line, tabs, doubled separators?); 2 lines in all\n");
+    }
+    EXPECT_EQ(testing::ReadFile(dir / "warned.vtk"), kWarnedOutput);
+  }
+}
+
+TEST(QuarnelConvert, WarningsFollowTheirFileAndMinimaComeFirst) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "a.xyz", "10 20 5\n1,5 2,5 3,5\n");
+  testing::WriteFile(dir / "b.xyz", "12 18 7\n");
+  testing::WriteFile(dir / "c.xyz", "11 19 7\n");
+  const Result r = Convert("-nv a.xyz b.xyz c.xyz");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "minima subtracted: x 1 y 5\n"
+            "c.vtk\n"
+            "b.vtk\n"
+            "a.vtk\n"
+            "quarnel-convert: a.xyz: warning: line 2 \"1,5 2,5 3,5\" mixes separators (decimal "
+            "commas?); 1 line in all\n");
 }
 
 }  // namespace

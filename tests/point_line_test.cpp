@@ -139,6 +139,38 @@ const NumberCase kNumberCases[] = {
     {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},
 };
 
+// Whether each field had a number of its own, for the input warnings. The
+// values themselves are the worked lines' above.
+TEST(ParsePointLine, Shape) {
+  using S = PointLineShape;
+  const std::pair<const char*, S> cases[] = {
+      {"1 2 3", S::ThreeNumbers},
+      {"1;2;3;4", S::ThreeNumbers},
+      {"1,\t2,\t3", S::ThreeNumbers},
+      {"\t1 2 3", S::ThreeNumbers},
+      {"1.5m 2m 3m", S::ThreeNumbers},
+      {"+INF -INF +NAN", S::ThreeNumbers},
+      {"1 2 3\r", S::ThreeNumbers},
+      {"", S::FewerNumbers},
+      {"x y z", S::FewerNumbers},
+      {"1 2 x", S::FewerNumbers},
+      {"INF 2 3", S::FewerNumbers},
+      {"1\t2\t3", S::FewerNumbers},
+      {"1 2", S::FewerNumbers},
+      {"1 2 ", S::FewerNumbers},
+      {" 1 2 3", S::FewerNumbers},
+      {"1  2 3", S::FewerNumbers},
+      {"1 2  3", S::FewerNumbers},
+      {"1, 2, 3", S::FewerNumbers},
+      {"1,,2,3", S::FewerNumbers},
+      {"1,5 2,5 3,5", S::MixedSeparators},
+      {"1;2,3", S::MixedSeparators},
+  };
+  for (const auto& [line, shape] : cases) {
+    EXPECT_EQ(ParsePointLine(line), shape) << '"' << line << '"';
+  }
+}
+
 TEST(ReadNumber, Syntax) {
   for (const NumberCase& c : kNumberCases) {
     EXPECT_TRUE(SameBits(c.value, ReadNumber(c.text))) << "'" << c.text << "'";

@@ -6,9 +6,16 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+// The warnings of the last run, told along with its problems.
+std::vector<quarnel::InputWarning> LastRunWarnings;
+}  // namespace
+
 TConversionRun ConversionRun = [](std::span<const std::string> paths, bool normalize,
                                   const quarnel::FileConvertedHandler& OnFileConverted) {
-  return quarnel::ConvertFiles(paths, normalize, OnFileConverted);
+  quarnel::ConvertOptions options;
+  options.warnings = &LastRunWarnings;
+  return quarnel::ConvertFiles(paths, normalize, OnFileConverted, options);
 };
 
 namespace {
@@ -26,11 +33,15 @@ void TForm1::STARTClick(TObject* /*Sender*/) {
   Form1->Refresh();
   ListBox1->Items = OpenDialog1->Files;
   const bool normalize = Normieren->Checked();
+  LastRunWarnings.clear();
   const std::vector<quarnel::ConversionProblem> problems =
       ConversionRun(OpenDialog1->Files, normalize, [this](std::int32_t /*position*/) {
         ListBox1->Items.Delete(ListBox1->Items.Count() - 1);
         Form1->Refresh();
       });
-  // What went wrong with single files is told once, after the run.
-  if (!problems.empty()) Application->ShowException(Exception(ProblemsText(problems)));
+  // What went wrong with single files is told once, after the run, with the
+  // warnings; warnings alone keep a clean run quiet.
+  if (!problems.empty()) {
+    Application->ShowException(Exception(ProblemsText(problems, LastRunWarnings)));
+  }
 }

@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <vector>
 
-std::string ProblemsText(std::span<const quarnel::ConversionProblem> problems) {
-  std::vector<const quarnel::ConversionProblem*> ordered;
-  for (const auto& problem : problems) ordered.push_back(&problem);
-  std::ranges::stable_sort(ordered, {}, &quarnel::ConversionProblem::position);
+std::string ProblemsText(std::span<const quarnel::ConversionProblem> problems,
+                         std::span<const quarnel::InputWarning> warnings) {
+  struct Line {
+    std::int32_t position;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  for (const auto& problem : problems) {
+    lines.push_back({problem.position, problem.path + ": " + problem.message});
+  }
+  for (const auto& warning : warnings) {
+    lines.push_back({warning.position, warning.path + ": warning: " + WarningText(warning)});
+  }
+  std::ranges::stable_sort(lines, {}, &Line::position);
   std::string text;
-  for (const auto* problem : ordered) {
+  for (const Line& line : lines) {
     if (!text.empty()) text += '\n';
-    text += problem->path + ": " + problem->message;
+    text += line.text;
   }
   return text;
 }

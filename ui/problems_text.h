@@ -5,6 +5,10 @@
 #include <string>
 
 #include "convert_files.h"
+#include "input_warnings.h"
 
-// One line per file, in the order of the chosen list: "path: message".
-std::string ProblemsText(std::span<const quarnel::ConversionProblem> problems);
+// One line per problem ("path: message") and per warning ("path: warning:
+// line N ..."), file by file in the order of the chosen list, each file's
+// problem before its warnings.
+std::string ProblemsText(std::span<const quarnel::ConversionProblem> problems,
+                         std::span<const quarnel::InputWarning> warnings = {});

@@ -54,4 +54,18 @@ TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
   EXPECT_EQ(List()->count(), 0);
 }
 
+TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
+  MakeFile("header.xyz", "X Y Z\n1 2 3\n");
+  ClickStart({Choose(Folder() + "/header.xyz")});  // warnings alone: no box
+
+  QString caption, text;
+  ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/missing.xyz", Folder() + "/header.xyz")),
+              ReadMessageBox(&caption, &text)});
+  const QStringList lines = text.split('\n');
+  ASSERT_EQ(lines.size(), 2) << text.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(Folder() + "/missing.xyz: cannot open input")) << text.toStdString();
+  EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" gave fewer than three"))
+      << text.toStdString();
+}
+
 }  // namespace

@@ -1,0 +1,122 @@
+#include "input_warnings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quarnel {
+namespace {
+
+// What the first line of a kind of warning did, said after "line N ".
+const char* PhraseOf(WarningKind kind) noexcept {
+  switch (kind) {
+    case WarningKind::ByteOrderMark:
+      return "starts with a UTF-8 byte-order mark, which makes the first x 0";
+    case WarningKind::WideText:
+      return "looks like UTF-16 text, whose numbers read as 0";
+    case WarningKind::FewerNumbers:
+      return "gave fewer than three numbers (a header, an empty line, tabs, doubled "
+             "separators?)";
+    case WarningKind::MixedSeparators:
+      return "mixes separators (decimal commas?)";
+    case WarningKind::NonFiniteValue:
+      return "gave INF or NAN, which ParaView and VTK cannot load";
+    case WarningKind::BeyondFloatRange:
+      return "gave a value beyond the 32-bit float range, which ParaView and VTK cannot load";
+    case WarningKind::InfiniteMinimumX:
+      return "makes the smallest x -INF: every x written is INF or NAN";
+    case WarningKind::InfiniteMinimumY:
+      return "makes the smallest y -INF: every y written is INF or NAN";
+  }
+  return "";
+}
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool StartsWith(std::string_view text, std::string_view start) noexcept {
+  return text.substr(0, start.size()) == start;
+}
+
+}  // namespace
+
+std::string ExcerptOf(std::string_view line) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text = "\"";
+  for (const char c : line.substr(0, kExcerptLength)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (byte < 0x20 || byte > 0x7E) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  text += '"';
+  if (line.size() > kExcerptLength) text += "...";
+  return text;
+}
+
+std::string WarningText(const InputWarning& warning) {
+  return "line " + std::to_string(warning.firstLine) + " " + warning.excerpt + " " +
+         PhraseOf(warning.kind) + "; " + std::to_string(warning.lineCount) +
+         (warning.lineCount == 1 ? " line" : " lines") + " in all";
+}
+
+void InputWarningCollector::CheckEncoding(std::string_view firstLine) {
+  if (StartsWith(firstLine, kUtf8ByteOrderMark)) {
+    Note(WarningKind::ByteOrderMark, 1, firstLine);
+  } else if (StartsWith(firstLine, "\xFF\xFE") || StartsWith(firstLine, "\xFE\xFF") ||
+             std::memchr(firstLine.data(), '\0', firstLine.size()) != nullptr) {
+    Note(WarningKind::WideText, 1, firstLine);
+  }
+}
+
+void InputWarningCollector::NoteShape(std::uint64_t lineNumber, std::string_view line,
+                                      PointLineShape shape) {
+  Note(shape == PointLineShape::MixedSeparators ? WarningKind::MixedSeparators
+                                                : WarningKind::FewerNumbers,
+       lineNumber, line);
+}
+
+void InputWarningCollector::NoteValues(std::uint64_t lineNumber, std::string_view line,
+                                       double x, double y, double z) {
+  // The same single subtraction as the run's, at 64-bit significand.
+  const Extended written[] = {shifted_ ? Extended{x} - minX_ : Extended{x},
+                              shifted_ ? Extended{y} - minY_ : Extended{y}, Extended{z}};
+  const auto finite = [](Extended v) { return std::isfinite(v); };
+  if (!std::ranges::all_of(written, finite)) Note(WarningKind::NonFiniteValue, lineNumber, line);
+  const auto beyond = [&](Extended v) { return finite(v) && !FitsFloat(v); };
+  if (std::ranges::any_of(written, beyond)) Note(WarningKind::BeyondFloatRange, lineNumber, line);
+}
+
+void InputWarningCollector::Note(WarningKind kind, std::uint64_t lineNumber,
+                                 std::string_view line) {
+  Tally& tally = tallies_[static_cast<std::size_t>(kind)];
+  if (tally.count++ == 0) {
+    tally.firstLine = lineNumber;
+    tally.excerpt = ExcerptOf(line);
+  }
+  any_ = true;
+}
+
+void InputWarningCollector::MoveInto(std::int32_t position, const std::string& path,
+                                     std::vector<InputWarning>& out) {
+  if (!any_) return;
+  for (std::size_t k = 0; k < kWarningKindCount; ++k) {
+    Tally& tally = tallies_[k];
+    if (tally.count == 0) continue;
+    out.push_back({position, path, static_cast<WarningKind>(k), tally.firstLine,
+                   std::move(tally.excerpt), tally.count});
+    tally = {};
+  }
+  any_ = false;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,115 @@
+// Warnings about input that converts, but likely not as its author meant:
+// noted while the lines are parsed, one tally per kind and file, with the
+// first line that showed it. They never change an output.
+#pragma once
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extended.h"
+#include "point_line.h"
+
+namespace quarnel {
+
+enum class WarningKind : unsigned char {
+  ByteOrderMark,     // the file starts with a UTF-8 byte-order mark
+  WideText,          // UTF-16 text: a UTF-16 byte-order mark or NUL bytes in line 1
+  FewerNumbers,      // a line with fewer than three numbers of its own
+  MixedSeparators,   // a line whose two separators differ
+  NonFiniteValue,    // a value written as INF or NAN
+  BeyondFloatRange,  // a finite value beyond the 32-bit float range
+  InfiniteMinimumX,  // the line that made the smallest x -INF
+  InfiniteMinimumY,  // the line that made the smallest y -INF
+};
+inline constexpr std::size_t kWarningKindCount = 8;
+
+// One kind of warning for one path: where it showed first, and how often.
+struct InputWarning {
+  std::int32_t position = 0;  // of the path in the list
+  std::string path;
+  WarningKind kind = WarningKind::FewerNumbers;
+  std::uint64_t firstLine = 0;  // counted from 1
+  std::string excerpt;          // the start of that line, in printable ASCII
+  std::uint64_t lineCount = 0;  // lines that showed it, the first included
+};
+
+// What a warning says, without the path: `line 1 "X Y Z" gave fewer than
+// three numbers (...); 1 line in all`.
+std::string WarningText(const InputWarning& warning);
+
+// The start of a line as printable ASCII between double quotes: at most
+// kExcerptLength bytes, others than blank to '~' written as \t, \r, \xHH,
+// '"' and '\' escaped, "..." when the line goes on.
+std::string ExcerptOf(std::string_view line);
+inline constexpr std::size_t kExcerptLength = 40;
+
+// Whether a value written as text reads back into a 32-bit float: false for
+// INF, NAN and magnitudes beyond FLT_MAX.
+inline bool FitsFloat(Extended v) noexcept { return std::fabs(v) <= Extended{FLT_MAX}; }
+
+// Whether a value read, and its difference with another such value, surely
+// fits a 32-bit float: a quick test on doubles, false for INF and NAN.
+inline bool SurelyFitsFloat(double v) noexcept { return std::fabs(v) < 0x1p120; }
+
+// The warnings of the path being read. The checks are inline and cost a
+// few comparisons for a line with nothing to note.
+class InputWarningCollector {
+ public:
+  // Whether the x and y written are shifted by minima, and by which.
+  void SetShift(bool shifted, double minX, double minY) noexcept {
+    shifted_ = shifted;
+    minX_ = minX;
+    minY_ = minY;
+    shiftSurelyFits_ = !shifted || (SurelyFitsFloat(minX) && SurelyFitsFloat(minY));
+  }
+
+  // A line read for conversion (counted from 1), its shape and the values
+  // read from it.
+  void CheckLine(std::uint64_t lineNumber, std::string_view line, PointLineShape shape,
+                 double x, double y, double z) {
+    if (lineNumber == 1) CheckEncoding(line);
+    if (shape != PointLineShape::ThreeNumbers) [[unlikely]] NoteShape(lineNumber, line, shape);
+    if (!(SurelyFitsFloat(x) & SurelyFitsFloat(y) & SurelyFitsFloat(z) & shiftSurelyFits_))
+        [[unlikely]] {
+      NoteValues(lineNumber, line, x, y, z);
+    }
+  }
+
+  // A minimum just lowered by a line of the minimum search.
+  void CheckMinimum(WarningKind kind, double minimum, std::uint64_t lineNumber,
+                    std::string_view line) {
+    if (std::isinf(minimum)) [[unlikely]] Note(kind, lineNumber, line);
+  }
+
+  // Moves what was noted into `out`, one entry per kind in the order of the
+  // kinds, and starts afresh for the next path.
+  void MoveInto(std::int32_t position, const std::string& path, std::vector<InputWarning>& out);
+
+ private:
+  struct Tally {
+    std::uint64_t firstLine = 0;
+    std::uint64_t count = 0;
+    std::string excerpt;
+  };
+
+  void CheckEncoding(std::string_view firstLine);
+  void NoteShape(std::uint64_t lineNumber, std::string_view line, PointLineShape shape);
+  // Looks at the values as they are written: x and y shifted, if they are.
+  void NoteValues(std::uint64_t lineNumber, std::string_view line, double x, double y,
+                  double z);
+  void Note(WarningKind kind, std::uint64_t lineNumber, std::string_view line);
+
+  std::array<Tally, kWarningKindCount> tallies_{};
+  bool any_ = false;
+  bool shifted_ = false;
+  double minX_ = 0;
+  double minY_ = 0;
+  bool shiftSurelyFits_ = true;
+};
+
+}  // namespace quarnel
