@@ -11,6 +11,7 @@ packages=(
   x11-utils imagemagick openbox   # scripts/screenshot.sh
   clang libclang-rt-14-dev
   mawk time
+  appstream desktop-file-utils   # tests/ui/desktop_integration.sh
 )
 
 missing=()

@@ -50,7 +50,7 @@ void TApplication::Initialize() {
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   qtApplication_ = std::make_unique<QApplication>(argc_, argv_);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quarnel/quarnel.png")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quarnel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quarnel.Quarnel"));
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
