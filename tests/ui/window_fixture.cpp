@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include <filesystem>
+#include <system_error>
+
 #include "number_text.h"
 #include "platform/error_box.h"
 #include "platform/open_file_dialog.h"
@@ -125,6 +128,9 @@ void WindowTest::TearDown() {
   ConversionRun = savedRun_;
   QDir::setCurrent(savedCurrentDir_);
   quarnel::DecimalSeparator = savedSeparator_;
+  // Qt cannot name files whose names are not UTF-8; remove them by bytes.
+  std::error_code ignored;
+  std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
 }
 
 QWidget* WindowTest::Window() const { return window_; }
