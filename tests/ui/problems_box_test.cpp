@@ -21,22 +21,14 @@ TEST_F(ProblemsBoxTest, FitsTheScreenAtAnyCountWithOkInView) {
   };
   for (const Case c : {Case{1, 20}, Case{60, 40}, Case{500, 300}}) {
     SCOPED_TRACE(std::to_string(c.problems) + " problems");
-    ConversionRun = [&](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
-      std::vector<quarnel::ConversionProblem> problems;
-      for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) {
-        done(p);
-        problems.push_back({p, paths[static_cast<std::size_t>(p)], "cannot be read"});
-      }
-      return problems;
-    };
-    QStringList typed;
-    for (int i = 0; i < c.problems; ++i) typed << QString("\"%1.xyz\"").arg(QString::number(i).rightJustified(c.pathLength, 'p'));
+    ConversionRun = EveryFileFails("cannot be read");
+    const QString typed = QuotedNames(c.problems, c.pathLength);
 
     QStringList entries;
     QRect box, ok, screen;
     bool iconShown = false, overMainWindow = false;
     int verticalRange = 0, horizontalRange = 0;
-    ClickStart({Choose(typed.join(' ')), InErrorBox([&](ErrorBox& b) {
+    ClickStart({Choose(typed), InErrorBox([&](ErrorBox& b) {
                   entries = Entries(b);
                   box = b.frameGeometry();
                   ok = QRect(b.OkButton()->mapToGlobal(QPoint(0, 0)), b.OkButton()->size());

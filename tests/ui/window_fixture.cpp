@@ -106,6 +106,23 @@ ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look) {
   };
 }
 
+TConversionRun EveryFileFails(const std::string& message) {
+  return [message](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
+    std::vector<quarnel::ConversionProblem> problems;
+    for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) {
+      done(p);
+      problems.push_back({p, paths[static_cast<std::size_t>(p)], message});
+    }
+    return problems;
+  };
+}
+
+QString QuotedNames(int count, int length) {
+  QStringList names;
+  for (int i = 0; i < count; ++i) names << QString("\"%1.xyz\"").arg(QString::number(i).rightJustified(length, 'p'));
+  return names.join(' ');
+}
+
 void WindowTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   savedRun_ = ConversionRun;

@@ -70,6 +70,11 @@ ModalDriver::Action ReadMessageBox(QString* caption, QString* text);
 // Lets `look` examine the error box, then presses OK.
 ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look);
 
+// A stand-in run that finishes every file and reports each with `message`.
+TConversionRun EveryFileFails(const std::string& message);
+// `count` quoted names of `length` characters (without ".xyz") for the name box.
+QString QuotedNames(int count, int length);
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

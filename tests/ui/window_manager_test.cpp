@@ -33,19 +33,10 @@ TEST_F(WindowManagerTest, MainWindowsOuterRectangleIsTheDesigns) {
 }
 
 TEST_F(WindowManagerTest, ProblemsBoxFitsTheScreenAndOpensOverTheMainWindow) {
-  ConversionRun = [](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
-    std::vector<quarnel::ConversionProblem> problems;
-    for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) {
-      done(p);
-      problems.push_back({p, paths[static_cast<std::size_t>(p)], "cannot be read"});
-    }
-    return problems;
-  };
-  QStringList typed;
-  for (int i = 0; i < 120; ++i) typed << QString("\"%1.xyz\"").arg(QString::number(i).rightJustified(200, 'p'));
+  ConversionRun = EveryFileFails("cannot be read");
   QRect box, ok, screen, main;
   bool transient = false;
-  ClickStart({Choose(typed.join(' ')), InErrorBox([&](ErrorBox& b) {
+  ClickStart({Choose(QuotedNames(120, 200)), InErrorBox([&](ErrorBox& b) {
                 EXPECT_TRUE(WaitUntil([&] { return Framed(&b); }));
                 box = b.frameGeometry();
                 ok = QRect(b.OkButton()->mapToGlobal(QPoint(0, 0)), b.OkButton()->size());
