@@ -23,7 +23,11 @@ class WindowManagerTest : public WindowTest {
   }
 };
 
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+// The window manager has put its frame around the window (while it reparents
+// a window, Qt can briefly report a frame that does not hold the window).
+bool Framed(const QWidget* window) {
+  return window->frameGeometry() != window->geometry() && window->frameGeometry().contains(window->geometry());
+}
 
 TEST_F(WindowManagerTest, MainWindowsOuterRectangleIsTheDesigns) {
   ASSERT_TRUE(WaitUntil([this] { return Framed(Window()); })) << "the window manager framed the window";
@@ -38,6 +42,8 @@ TEST_F(WindowManagerTest, ProblemsBoxFitsTheScreenAndOpensOverTheMainWindow) {
   bool transient = false;
   ClickStart({Choose(QuotedNames(120, 200)), InErrorBox([&](ErrorBox& b) {
                 EXPECT_TRUE(WaitUntil([&] { return Framed(&b); }));
+                // The window manager may still move the box once it is framed.
+                WaitUntil([&] { return b.screen()->availableGeometry().contains(b.frameGeometry()); }, 2000);
                 box = b.frameGeometry();
                 ok = QRect(b.OkButton()->mapToGlobal(QPoint(0, 0)), b.OkButton()->size());
                 screen = b.screen()->geometry();
@@ -46,8 +52,12 @@ TEST_F(WindowManagerTest, ProblemsBoxFitsTheScreenAndOpensOverTheMainWindow) {
               })});
   EXPECT_EQ(screen, QRect(0, 0, 1024, 768));
   EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
-  EXPECT_TRUE(box.contains(ok));
-  EXPECT_TRUE(box.intersects(main)) << "over the main window";
+  const auto shown = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  EXPECT_TRUE(box.contains(ok)) << "box " << shown(box) << ", OK " << shown(ok);
+  EXPECT_TRUE(box.intersects(main)) << "box " << shown(box) << ", main window " << shown(main);
   EXPECT_TRUE(transient);
 }
 

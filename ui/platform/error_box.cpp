@@ -1,6 +1,7 @@
 #include "error_box.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,4 +83,34 @@ ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& messa
   auto* column = new QVBoxLayout(this);
   column->addLayout(row, 1);
   column->addWidget(buttons);
+}
+
+bool ErrorBox::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isVisible()) KeepOnScreen();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+// Qt places the box over its window by the client area before the window
+// manager has reported the frame, so the frame can stick out at an edge of
+// the screen: once it is known, move the whole frame inside.
+void ErrorBox::KeepOnScreen() {
+  if (!screen()) return;
+  const QRect free = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (free.contains(frame) || frame.width() > free.width() || frame.height() > free.height()) return;
+  QPoint shift;
+  if (frame.left() < free.left()) shift.rx() = free.left() - frame.left();
+  if (frame.right() > free.right()) shift.rx() = free.right() - frame.right();
+  if (frame.top() < free.top()) shift.ry() = free.top() - frame.top();
+  if (frame.bottom() > free.bottom()) shift.ry() = free.bottom() - frame.bottom();
+  move(pos() + shift);  // a window's pos() is its frame's corner
 }

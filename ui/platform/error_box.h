@@ -17,7 +17,12 @@ class ErrorBox : public QDialog {
   QListWidget* Lines() const { return lines_; }
   QPushButton* OkButton() const { return ok_; }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void KeepOnScreen();
+
   QListWidget* lines_ = nullptr;
   QPushButton* ok_ = nullptr;
 };
