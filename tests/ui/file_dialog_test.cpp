@@ -143,7 +143,8 @@ TEST_F(FileDialogTest, WildcardNarrowsTheListingAndKeepsTheDialogOpen) {
   EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("b.txt")});
 }
 
-// The name box cannot hold thousands of long names; the selection can.
+// Thousands of files, and hundreds of long names: every selected file is
+// taken, from the selection rather than from the name box's text.
 TEST_F(FileDialogTest, EverySelectedFileIsTakenWhateverTheirNumberAndLength) {
   struct Case {
     int files;

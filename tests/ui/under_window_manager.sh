@@ -40,4 +40,6 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
   { echo "openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb "$program" "$@" </dev/null
+# Within CTest's own limit, so that the server and the window manager are
+# always cleaned up here.
+QT_QPA_PLATFORM=xcb timeout 150 "$program" "$@" </dev/null

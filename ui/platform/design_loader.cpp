@@ -18,8 +18,8 @@
 
 namespace {
 
-// A push button that Return and Enter press as well as Space, as buttons
-// do on the platform the design comes from.
+// A push button that Return and Enter press when it has the focus, as well
+// as Space: the window has no default button to take Return instead.
 class FormButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
