@@ -231,6 +231,21 @@ TEST_F(FileDialogTest, FoldersAreEnteredFromTheListingAndLeftByLookIn) {
   EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
 }
 
+TEST_F(FileDialogTest, DoubleClickEntersAFolderAndTakesAFile) {
+  QDir(Folder()).mkdir("scans");
+  MakeFile("scans/hill.xyz");
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    for (const QString name : {"scans", "hill.xyz"}) {
+      const QModelIndex found = dialog.Listing().match(dialog.Listing().index(0), Qt::DisplayRole, name).value(0);
+      ASSERT_TRUE(found.isValid()) << name.toStdString();
+      const QPoint at = dialog.ListingView()->visualRect(found).center();
+      QTest::mouseClick(dialog.ListingView()->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(dialog.ListingView()->viewport(), Qt::LeftButton, {}, at);
+    }
+  })});
+  EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
+}
+
 TEST_F(FileDialogTest, LeavesNothingInTheUsersConfiguration) {
   const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   ASSERT_FALSE(config.isEmpty());
