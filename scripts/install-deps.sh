@@ -11,11 +11,14 @@ set -euo pipefail
 # micro-benchmarks (built by default).
 build=(g++ cmake make pkgconf qt6-base-dev libbenchmark-dev)
 # The test suite: GoogleTest, the window on a virtual X server, VTK's own
-# legacy reader, groff for the manual pages, clang for the brief fuzz run.
+# legacy reader, groff for the manual pages, clang for the brief fuzz run,
+# openbox and xprop for the window under a window manager, the desktop-file
+# checkers and ImageMagick for the icons.
 tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-base
-       clang libclang-rt-14-dev)
-# Optional: bench/run.sh (mawk, GNU time) and scripts/screenshot.sh.
-tools=(mawk time x11-utils imagemagick openbox)
+       clang libclang-rt-14-dev openbox x11-utils imagemagick appstream desktop-file-utils)
+# Optional: bench/run.sh (mawk, GNU time); scripts/screenshot.sh needs no
+# more than the tests do.
+tools=(mawk time)
 
 packages=("${build[@]}" "${tests[@]}")
 case "${1:-}" in

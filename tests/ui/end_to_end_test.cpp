@@ -4,6 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/open_file_dialog.h"
 
 #include "window_fixture.h"
 
@@ -11,10 +20,12 @@ namespace {
 
 using EndToEndTest = WindowTest;
 
-QByteArray Points(const QString& vtkPath) {
-  QFile file(vtkPath);
-  if (!file.open(QIODevice::ReadOnly)) return "(no output)";
-  const QByteArray text = file.readAll();
+// The POINTS section of an output; the path as bytes, for names in any
+// encoding.
+QByteArray Points(const std::string& vtkPath) {
+  std::ifstream file(vtkPath, std::ios::binary);
+  if (!file) return "(no output)";
+  const QByteArray text = QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
   const qsizetype from = text.indexOf("POINTS");
   return text.mid(from, text.indexOf("CELLS") - from);
 }
@@ -38,11 +49,13 @@ TEST_F(EndToEndTest, ConvertsTheChosenFilesWithAndWithoutNormieren) {
 
     ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/a.xyz", Folder() + "/b.xyz"))});
 
-    EXPECT_EQ(Points(Folder() + "/a.vtk"), c.aPoints);
-    EXPECT_EQ(Points(Folder() + "/b.vtk"), c.bPoints);
+    EXPECT_EQ(Points(Folder().toStdString() + "/a.vtk"), c.aPoints);
+    EXPECT_EQ(Points(Folder().toStdString() + "/b.vtk"), c.bPoints);
     EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(RowsOnScreen(), 0);
-    EXPECT_EQ(QDir(Folder()).entryList({"*.tmp"}, QDir::Files), QStringList{}) << "staging files are gone";
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.vtk", "a.xyz", "b.vtk", "b.xyz"}))
+        << "nothing but the inputs and outputs";
   }
 }
 
@@ -66,6 +79,38 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   EXPECT_TRUE(lines[0].startsWith(Folder() + "/missing.xyz: cannot open input")) << text.toStdString();
   EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" gave fewer than three"))
       << text.toStdString();
+}
+
+// Names that typed text misreads, selected in the listing: each converted
+// beside itself under its own bytes, and nothing else written anywhere.
+TEST_F(EndToEndTest, OddNamesSelectedInTheListingAreConvertedBesideThemselves) {
+  const std::string folder = Folder().toStdString();
+  const std::string stems[] = {R"(site "A")", "star*", "what?", " leading", "H\xF6he_Messung"};
+  for (const std::string& stem : stems) std::ofstream(folder + '/' + stem + ".xyz") << "1 2 3\n";
+  const std::string parent = QFileInfo(Folder()).absolutePath().toStdString();
+  const auto before = std::distance(std::filesystem::directory_iterator(parent), {});
+
+  ClickStart({[&](QWidget* modal) {
+    OpenFileDialog* dialog = FileDialog(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->EnterFolder(folder);
+    QTest::keyClick(dialog->ListingView(), Qt::Key_A, Qt::ControlModifier);
+    dialog->OpenButton()->click();
+  }});
+
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename());
+  std::ranges::sort(written);
+  std::vector<std::string> expected;
+  for (const std::string& stem : stems) expected.insert(expected.end(), {stem + ".vtk", stem + ".xyz"});
+  std::ranges::sort(expected);
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent), {}), before) << "nothing beside the folder";
+  for (const std::string& stem : stems) {
+    EXPECT_EQ(Points(folder + '/' + stem + ".vtk"),
+              "POINTS 1 float\r\n1.000000 2.000000 3.000000\r\n")
+        << stem;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
-// The real open-file dialog, driven through its name box: what it starts
-// with, what typed text does, and that it leaves no trace in the user's
-// configuration.
+// The open-file dialog: what it starts with, what typed text does, that
+// every file selected in its listing is taken whatever the number and the
+// names, and that it leaves no trace in the user's configuration.
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/folder_model.h"
+#include "platform/open_file_dialog.h"
 #include "window_fixture.h"
 
 namespace {
@@ -25,36 +31,54 @@ class FileDialogTest : public WindowTest {
   }
 
   // Enters the test's folder by typing its name, then does `then`.
-  ModalDriver::Action InFolder(std::function<void(QWidget*)> then) const {
-    return [folder = Folder(), then](QWidget* dialog) {
-      NameBox(dialog)->setText(folder);
-      OpenButton(dialog)->click();
+  ModalDriver::Action InFolder(std::function<void(OpenFileDialog&)> then) const {
+    return [folder = Folder(), then](QWidget* modal) {
+      OpenFileDialog* dialog = FileDialog(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->NameBox()->setText(folder);
+      dialog->OpenButton()->click();
       ASSERT_TRUE(dialog->isVisible()) << "a folder's name enters the folder";
-      ASSERT_EQ(qobject_cast<QFileDialog*>(dialog)->directory(), QDir(folder));
-      then(dialog);
+      ASSERT_EQ(dialog->Folder().native(), folder.toStdString());
+      then(*dialog);
     };
   }
 
-  std::string InFolderPath(const QString& name) const { return QDir(Folder()).filePath(name).toStdString(); }
+  std::string InFolderPath(const std::string& name) const { return Folder().toStdString() + '/' + name; }
+
+  // A file whose name is the given bytes, whatever their encoding.
+  void MakeRawFile(const std::string& name) const { std::ofstream(InFolderPath(name)) << "1 2 3\n"; }
 
   std::vector<std::string> given_;
 };
 
+void SelectAllAndOpen(OpenFileDialog& dialog) {
+  QTest::keyClick(dialog.ListingView(), Qt::Key_A, Qt::ControlModifier);
+  dialog.OpenButton()->click();
+}
+
 TEST_F(FileDialogTest, OpensWithStarXyzInTheNameBoxAndTheFilter) {
+  MakeFile("a.xyz");
+  MakeFile("b.txt");
+  QDir(Folder()).mkdir("sub");
   QString nameBox, filter;
   QStringList listing;
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    filter = dialog.FileTypeBox()->currentText();
+    for (int row = 0; row < dialog.Listing().rowCount(); ++row) {
+      listing << dialog.Listing().index(row).data().toString();
+    }
+    Cancel()(&dialog);
+  })});
   ClickStart({[&](QWidget* dialog) {
     nameBox = NameBox(dialog)->text();
-    filter = qobject_cast<QFileDialog*>(dialog)->selectedNameFilter();
-    listing = dialog->findChild<QFileSystemModel*>()->nameFilters();
     Cancel()(dialog);
   }});
   EXPECT_EQ(nameBox, "*.xyz");
   EXPECT_EQ(filter, "*.xyz");
-  EXPECT_EQ(listing, QStringList{"*.xyz"});
+  EXPECT_EQ(listing, (QStringList{"sub", "a.xyz"})) << "folders first, then the files the pattern matches";
 }
 
-TEST_F(FileDialogTest, TypedNamesAreTakenAsGivenResolvedAgainstTheFolder) {
+TEST_F(FileDialogTest, TypedNamesFollowTheQuotingRulesResolvedAgainstTheFolder) {
   MakeFile("b.xyz");
   MakeFile("a.xyz");
   struct Case {
@@ -63,16 +87,42 @@ TEST_F(FileDialogTest, TypedNamesAreTakenAsGivenResolvedAgainstTheFolder) {
   };
   const Case cases[] = {
       {"missing.xyz", {InFolderPath("missing.xyz")}},
-      {"a.xyz", {InFolderPath("a.xyz")}},
+      {"  a.xyz ", {InFolderPath("a.xyz")}},
       {R"("b.xyz" "missing.xyz" "a.xyz")", {InFolderPath("b.xyz"), InFolderPath("missing.xyz"), InFolderPath("a.xyz")}},
       {"name with blanks.xyz", {InFolderPath("name with blanks.xyz")}},
+      {R"(site "A".xyz)", {InFolderPath(R"(site "A".xyz)")}},
+      {R"("site ""A"".xyz" " lead.xyz")", {InFolderPath(R"(site "A".xyz)"), InFolderPath(" lead.xyz")}},
+      {R"("scan*?.xyz")", {InFolderPath("scan*?.xyz")}},
+      {"/elsewhere/../abs.xyz", {"/abs.xyz"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     given_.clear();
-    ClickStart({InFolder(Choose(c.typed))});
+    ClickStart({InFolder([&](OpenFileDialog& dialog) { Choose(c.typed)(&dialog); })});
     EXPECT_EQ(given_, c.chosen);
   }
+}
+
+// The warning is modal over the dialog: Open is pressed from the event loop
+// so that the driver can answer it, and then meets the dialog again.
+TEST_F(FileDialogTest, MalformedQuotingIsExplainedAndTheDialogStaysOpen) {
+  bool stillOpen = false;
+  QString explained;
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+                NameBox(&dialog)->setText(R"("a.xyz" "b.xyz)");
+                QTimer::singleShot(0, dialog.OpenButton(), &QPushButton::click);
+              }),
+              [&](QWidget* warning) {
+                explained = warning->windowTitle();
+                qobject_cast<QDialog*>(warning)->reject();
+              },
+              [&](QWidget* dialog) {
+                stillOpen = dialog->isVisible();
+                Cancel()(dialog);
+              }});
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(explained.isEmpty()) << "a warning came up";
+  EXPECT_TRUE(given_.empty());
 }
 
 TEST_F(FileDialogTest, WildcardNarrowsTheListingAndKeepsTheDialogOpen) {
@@ -80,24 +130,127 @@ TEST_F(FileDialogTest, WildcardNarrowsTheListingAndKeepsTheDialogOpen) {
   MakeFile("b.txt");
   QStringList narrowed;
   QString filterBox;
-  ClickStart({InFolder([&](QWidget* dialog) {
-    NameBox(dialog)->setText("*.txt");
-    OpenButton(dialog)->click();
-    ASSERT_TRUE(dialog->isVisible());
-    narrowed = dialog->findChild<QFileSystemModel*>()->nameFilters();
-    filterBox = qobject_cast<QFileDialog*>(dialog)->selectedNameFilter();
-    Choose("b.txt")(dialog);
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    NameBox(&dialog)->setText("*.txt");
+    dialog.OpenButton()->click();
+    ASSERT_TRUE(dialog.isVisible());
+    narrowed = dialog.Listing().Patterns();
+    filterBox = dialog.FileTypeBox()->currentText();
+    Choose("b.txt")(&dialog);
   })});
   EXPECT_EQ(narrowed, QStringList{"*.txt"});
   EXPECT_EQ(filterBox, "*.xyz") << "the file-type box keeps the dialog's filter";
   EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("b.txt")});
 }
 
+// Thousands of files, and hundreds of long names: every selected file is
+// taken, from the selection rather than from the name box's text.
+TEST_F(FileDialogTest, EverySelectedFileIsTakenWhateverTheirNumberAndLength) {
+  struct Case {
+    int files;
+    int nameLength;
+  };
+  for (const Case c : {Case{3000, 8}, Case{400, 220}}) {
+    SCOPED_TRACE(std::to_string(c.files) + " files");
+    QDir(Folder()).removeRecursively();
+    QDir().mkpath(Folder());
+    std::vector<std::string> expected;
+    for (int i = 1; i <= c.files; ++i) {
+      const std::string name = (QString("f%1").arg(i).leftJustified(c.nameLength - 4, 'n') + ".xyz").toStdString();
+      MakeRawFile(name);
+      expected.push_back(InFolderPath(name));
+    }
+    given_.clear();
+    int boxLength = 0;
+    ClickStart({InFolder([&](OpenFileDialog& dialog) {
+      QTest::keyClick(dialog.ListingView(), Qt::Key_A, Qt::ControlModifier);
+      boxLength = static_cast<int>(dialog.NameBox()->text().size());
+      dialog.OpenButton()->click();
+    })});
+    EXPECT_GT(boxLength, c.files * (c.nameLength + 2)) << "the name box shows every name";
+    std::ranges::sort(expected);
+    std::vector<std::string> sortedGiven = given_;
+    std::ranges::sort(sortedGiven);
+    EXPECT_EQ(given_.size(), expected.size());
+    EXPECT_TRUE(sortedGiven == expected);
+  }
+}
+
+// Names that typed text would misread, or that are not UTF-8, are shown
+// readably and taken as their bytes when clicked, alone or together.
+TEST_F(FileDialogTest, OddNamesAreListedAndChosenAsTheirBytes) {
+  const std::vector<std::pair<std::string, QString>> names = {
+      {R"(site "A".xyz)", R"(site "A".xyz)"},
+      {"\"quoted.xyz", "\"quoted.xyz"},
+      {"star*.xyz", "star*.xyz"},
+      {"what?.xyz", "what?.xyz"},
+      {" leading blank.xyz", " leading blank.xyz"},
+      {"H\xF6he_Messung.xyz", QString::fromUtf8("H\u00F6he_Messung.xyz")},  // Latin-1
+  };
+  for (const auto& [bytes, shown] : names) MakeRawFile(bytes);
+  for (const auto& [bytes, shown] : names) {
+    SCOPED_TRACE(bytes);
+    given_.clear();
+    ClickStart({InFolder([&](OpenFileDialog& dialog) {
+      const QModelIndexList found = dialog.Listing().match(dialog.Listing().index(0), Qt::DisplayRole, shown, 1,
+                                                            Qt::MatchFixedString | Qt::MatchCaseSensitive);
+      ASSERT_EQ(found.size(), 1) << "listed as " << shown.toStdString();
+      QTest::mouseClick(dialog.ListingView()->viewport(), Qt::LeftButton, {},
+                        dialog.ListingView()->visualRect(found.front()).center());
+      dialog.OpenButton()->click();
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "Open did not take the clicked file";
+        dialog.reject();
+      }
+    })});
+    EXPECT_EQ(given_, std::vector<std::string>{InFolderPath(bytes)});
+  }
+  given_.clear();
+  ClickStart({InFolder(SelectAllAndOpen)});
+  EXPECT_EQ(given_.size(), names.size());
+}
+
+TEST_F(FileDialogTest, FoldersAreEnteredFromTheListingAndLeftByLookIn) {
+  QDir(Folder()).mkdir("scans");
+  MakeFile("scans/hill.xyz");
+  std::string entered, left;
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    const QModelIndex scans = dialog.Listing().match(dialog.Listing().index(0), Qt::DisplayRole, "scans").value(0);
+    ASSERT_TRUE(scans.isValid());
+    dialog.ListingView()->setCurrentIndex(scans);
+    QTest::keyClick(dialog.ListingView(), Qt::Key_Return);
+    entered = dialog.Folder().native();
+    QTest::keyClick(dialog.LookInBox(), Qt::Key_Down);  // the folder's parent
+    left = dialog.Folder().native();
+    dialog.NameBox()->setText("scans");
+    dialog.OpenButton()->click();
+    SelectAllAndOpen(dialog);
+  })});
+  EXPECT_EQ(entered, InFolderPath("scans"));
+  EXPECT_EQ(left, Folder().toStdString());
+  EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
+}
+
+TEST_F(FileDialogTest, DoubleClickEntersAFolderAndTakesAFile) {
+  QDir(Folder()).mkdir("scans");
+  MakeFile("scans/hill.xyz");
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    for (const QString name : {"scans", "hill.xyz"}) {
+      const QModelIndex found = dialog.Listing().match(dialog.Listing().index(0), Qt::DisplayRole, name).value(0);
+      ASSERT_TRUE(found.isValid()) << name.toStdString();
+      const QPoint at = dialog.ListingView()->visualRect(found).center();
+      QTest::mouseClick(dialog.ListingView()->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(dialog.ListingView()->viewport(), Qt::LeftButton, {}, at);
+    }
+  })});
+  EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
+}
+
 TEST_F(FileDialogTest, LeavesNothingInTheUsersConfiguration) {
   const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
   ASSERT_FALSE(config.isEmpty());
   MakeFile("a.xyz");
-  ClickStart({InFolder(Choose("a.xyz"))});
+  ClickStart({InFolder([](OpenFileDialog& dialog) { Choose("a.xyz")(&dialog); })});
   ClickStart({Cancel()});
   QStringList left;
   for (QDirIterator it(config, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);

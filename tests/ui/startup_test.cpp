@@ -1,12 +1,16 @@
 // The program itself, started as a process: arguments change nothing and
 // the exit code is 0, also when start-up fails.
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "Unit1.h"
 #include "startup.h"
@@ -31,6 +35,39 @@ TEST(StartUp, FailureWithoutADisplayEndsWithExitCodeZero) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardError().contains("DISPLAY"));
+  }
+}
+
+// A display that is named but does not answer: Qt would abort; the program
+// says so itself, exits with 0 and leaves nothing in the temporary folder.
+TEST(StartUp, UnreachableDisplayEndsWithOurMessageAndNoTrace) {
+  const std::vector<std::pair<const char*, const char*>> settings[] = {
+      {{"DISPLAY", ":55"}},
+      {{"WAYLAND_DISPLAY", "wayland-55"}},
+      {{"DISPLAY", ":55"}, {"WAYLAND_DISPLAY", "wayland-55"}, {"XDG_SESSION_TYPE", "wayland"}},
+      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":55"}},
+      {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":55"}, {"WAYLAND_DISPLAY", "wayland-55"}},
+  };
+  for (const auto& setting : settings) {
+    QTemporaryDir temp, runtime;
+    QProcessEnvironment env = Environment(false);
+    env.insert("TMPDIR", temp.path());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QString shown;
+    for (const auto& [name, value] : setting) {
+      env.insert(name, value);
+      shown += QString("%1=%2 ").arg(name, value);
+    }
+    SCOPED_TRACE(shown.toStdString());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QUARNEL_EXECUTABLE, QStringList{});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(errors.startsWith("quarnel: No display to show the window on:")) << errors.toStdString();
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
   }
 }
 

@@ -2,17 +2,20 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
+#include <filesystem>
+#include <system_error>
+
 #include "number_text.h"
+#include "platform/error_box.h"
+#include "platform/open_file_dialog.h"
 
 namespace {
 constexpr int kPollMs = 10;
@@ -59,11 +62,15 @@ void ModalDriver::Poll() {
   if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
 }
 
-QLineEdit* NameBox(QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-
-QPushButton* OpenButton(QWidget* dialog) {
-  return dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+OpenFileDialog* FileDialog(QWidget* modal) {
+  auto* dialog = dynamic_cast<OpenFileDialog*>(modal);
+  EXPECT_NE(dialog, nullptr) << "the modal is a " << modal->metaObject()->className();
+  return dialog;
 }
+
+QLineEdit* NameBox(QWidget* dialog) { return FileDialog(dialog)->NameBox(); }
+
+QPushButton* OpenButton(QWidget* dialog) { return FileDialog(dialog)->OpenButton(); }
 
 ModalDriver::Action Choose(const QString& nameBoxText) {
   return [nameBoxText](QWidget* dialog) {
@@ -77,14 +84,43 @@ ModalDriver::Action Cancel() {
   return [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); };
 }
 
+QStringList Entries(const ErrorBox& box) {
+  QStringList entries;
+  for (int i = 0; i < box.Lines()->count(); ++i) entries << box.Lines()->item(i)->text();
+  return entries;
+}
+
 ModalDriver::Action ReadMessageBox(QString* caption, QString* text) {
-  return [caption, text](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
-    *caption = box->windowTitle();
-    *text = box->text();
-    box->button(QMessageBox::Ok)->click();
+  return InErrorBox([caption, text](ErrorBox& box) {
+    *caption = box.windowTitle();
+    *text = Entries(box).join('\n');
+  });
+}
+
+ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look) {
+  return [look](QWidget* modal) {
+    auto* box = dynamic_cast<ErrorBox*>(modal);
+    ASSERT_NE(box, nullptr) << "the modal is a " << modal->metaObject()->className();
+    look(*box);
+    box->OkButton()->click();
   };
+}
+
+TConversionRun EveryFileFails(const std::string& message) {
+  return [message](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
+    std::vector<quarnel::ConversionProblem> problems;
+    for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) {
+      done(p);
+      problems.push_back({p, paths[static_cast<std::size_t>(p)], message});
+    }
+    return problems;
+  };
+}
+
+QString QuotedNames(int count, int length) {
+  QStringList names;
+  for (int i = 0; i < count; ++i) names << QString("\"%1.xyz\"").arg(QString::number(i).rightJustified(length, 'p'));
+  return names.join(' ');
 }
 
 void WindowTest::SetUp() {
@@ -109,6 +145,9 @@ void WindowTest::TearDown() {
   ConversionRun = savedRun_;
   QDir::setCurrent(savedCurrentDir_);
   quarnel::DecimalSeparator = savedSeparator_;
+  // Qt cannot name files whose names are not UTF-8; remove them by bytes.
+  std::error_code ignored;
+  std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
 }
 
 QWidget* WindowTest::Window() const { return window_; }

@@ -50,15 +50,30 @@ class ModalDriver : public QObject {
   int pollsOnCurrent_ = 0;
 };
 
-// The file dialog's name box and Open button.
+class ErrorBox;
+class OpenFileDialog;
+
+// The modal as the open-file dialog (a test failure when it is not one), its
+// name box and Open button.
+OpenFileDialog* FileDialog(QWidget* modal);
 QLineEdit* NameBox(QWidget* dialog);
 QPushButton* OpenButton(QWidget* dialog);
 
 // Dialog actions: type into the name box and press Open; cancel.
 ModalDriver::Action Choose(const QString& nameBoxText);
 ModalDriver::Action Cancel();
-// Records the caption and text of a message box and presses OK.
+// The entries of an error box.
+QStringList Entries(const ErrorBox& box);
+// Records the caption and the entries (one per line) of the error box and
+// presses OK.
 ModalDriver::Action ReadMessageBox(QString* caption, QString* text);
+// Lets `look` examine the error box, then presses OK.
+ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look);
+
+// A stand-in run that finishes every file and reports each with `message`.
+TConversionRun EveryFileFails(const std::string& message);
+// `count` quoted names of `length` characters (without ".xyz") for the name box.
+QString QuotedNames(int count, int length);
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -3,22 +3,28 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
+#include "display_check.h"
+#include "error_box.h"
 #include "form.h"
+#include "form_window.h"
 #include "qt_text.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 
-bool HasDisplay() {
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+// The window the error box opens over: the active form's, else the first
+// form window shown.
+QWidget* MainWindow() {
+  if (auto* active = dynamic_cast<FormWindow*>(QApplication::activeWindow())) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = dynamic_cast<FormWindow*>(widget); window && window->isVisible()) return window;
+  }
+  return QApplication::activeWindow();
 }
 
 }  // namespace
@@ -33,22 +39,18 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance()) return;
-  // Without a display Qt would abort the process; fail like any other
-  // start-up problem instead.
-  if (!HasDisplay()) throw Exception("No display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
-  // The program keeps no settings, but Qt's file dialog writes its history on
-  // closing: let it write into a folder that goes away with the program.
-  settingsDir_ = std::make_unique<QTemporaryDir>();
-  if (settingsDir_->isValid()) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_->path());
-  }
+  // Qt aborts the process when no display answers; fail like any other
+  // start-up problem instead, and start Qt on a platform that answered.
+  std::string why;
+  const std::optional<std::string> platforms = ReachablePlatforms(why);
+  if (!platforms) throw Exception(why);
+  qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platforms));
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   qtApplication_ = std::make_unique<QApplication>(argc_, argv_);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quarnel/quarnel.png")));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quarnel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quarnel.Quarnel"));
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
@@ -67,7 +69,6 @@ void TApplication::ShowException(const Exception& E) {
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), E.Message.c_str());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, Text(Title), Text(E.Message), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  ErrorBox box(MainWindow(), Text(Title), Text(E.Message));
   box.exec();
 }

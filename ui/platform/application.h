@@ -12,7 +12,6 @@
 #include "exception.h"
 
 class QApplication;
-class QTemporaryDir;
 class TForm;
 
 class TApplication : public TComponent {
@@ -48,7 +47,6 @@ class TApplication : public TComponent {
   int argc_ = 1;
   std::string programName_ = "quarnel";
   char* argv_[2] = {programName_.data(), nullptr};
-  std::unique_ptr<QTemporaryDir> settingsDir_;
   std::unique_ptr<QApplication> qtApplication_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };

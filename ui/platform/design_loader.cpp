@@ -1,6 +1,7 @@
 #include "design_loader.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -17,12 +18,21 @@
 
 namespace {
 
-// Constructs a widget as a child of `parent`, which owns it from then on;
-// release() hands that ownership over in plain sight.
-template <class W>
-W* MakeChild(QWidget* parent) {
-  return std::make_unique<W>(parent).release();
-}
+// A push button that Return and Enter press when it has the focus, as well
+// as Space: the window has no default button to take Return instead.
+class FormButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
 
 // Rows of one fixed height, whatever the font asks for.
 class FixedRowDelegate : public QStyledItemDelegate {
@@ -99,7 +109,7 @@ class Loader {
         return std::make_unique<TLabel>(&form_, label);
       }
       case ControlKind::Button: {
-        auto* button = Place<QPushButton>(row);
+        auto* button = Place<FormButton>(row);
         button->setText(Text(row.caption));
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -116,7 +126,7 @@ class Loader {
       case ControlKind::ListBox: {
         auto* list = Place<QListWidget>(row);
         if (!row.border) list->setFrameShape(QFrame::NoFrame);
-        list->setItemDelegate(MakeDelegate(row.itemHeight, list));
+        list->setItemDelegate(new FixedRowDelegate(row.itemHeight, list));
         list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSortingEnabled(false);
@@ -138,7 +148,7 @@ class Loader {
   // Makes the widget of a visible control with the row's common settings.
   template <class W>
   W* Place(const ControlDesign& row) {
-    W* widget = MakeChild<W>(window_->Client());
+    auto* widget = new W(window_->Client());  // the client owns it
     widget->setObjectName(Text(row.name));
     widget->setGeometry(row.left, row.top, row.width, row.height);
     if (row.font) widget->setFont(FontOf(*row.font));
@@ -148,10 +158,6 @@ class Loader {
     if (row.tabOrder >= 0) tabOrder_.emplace_back(row.tabOrder, widget);
     Extend(widget->geometry());
     return widget;
-  }
-
-  static QStyledItemDelegate* MakeDelegate(int rowHeight, QWidget* list) {
-    return std::make_unique<FixedRowDelegate>(rowHeight, list).release();  // owned by the list
   }
 
   TNotifyEvent Handler(std::string_view name) {
@@ -166,6 +172,8 @@ class Loader {
   void ChainTabOrder() {
     std::ranges::sort(tabOrder_, {}, &std::pair<int, QWidget*>::first);
     for (std::size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+    // The control first in the tab order has the focus when the window opens.
+    if (!tabOrder_.empty()) tabOrder_.front().second->setFocus();
   }
 
   TForm& form_;

@@ -2,15 +2,15 @@
 
 #include <QEvent>
 
-#include <memory>
-
 FormWindow::FormWindow(const QRect& outer) : outer_(outer) {
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
-  auto client = std::make_unique<QWidget>();
+  // The frame itself is no stop of the tab order: only the controls are.
+  setFocusPolicy(Qt::NoFocus);
+  auto* client = new QWidget;
   client->setObjectName(QStringLiteral("client"));
   client->setAutoFillBackground(true);
-  setWidget(client.release());  // the scroll area owns the client from here
+  setWidget(client);  // the scroll area owns the client from here
   move(outer.topLeft());        // for a window, pos() is the frame's corner
   resize(outer.size());         // the client's size until the frame is known
 }

@@ -1,14 +1,24 @@
 // Conversions between the window code's byte strings and Qt's text. Paths
-// keep the file system's encoding both ways.
+// are bytes as the file system has them; Qt's text of a path is only for
+// showing it.
 #pragma once
 
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <string>
 #include <string_view>
 
-inline QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+// A path as shown: UTF-8 where it is valid, else each byte as Latin-1, so
+// that a name written in another encoding still reads sensibly.
+inline QString PathText(std::string_view path) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
+  if (utf8.hasError()) return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
+  return text;
+}
+// The bytes of a typed name.
 inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 inline QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

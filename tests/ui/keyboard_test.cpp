@@ -1,0 +1,58 @@
+// The window by keyboard: Tab visits the controls in their tab order with
+// no stop in between, Return and Space press the focused START, Space ticks
+// Normieren.
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+
+#include "window_fixture.h"
+
+namespace {
+
+class KeyboardTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  }
+
+  static QString Focused() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? (focus->objectName().isEmpty() ? focus->metaObject()->className() : focus->objectName())
+                 : QStringLiteral("(none)");
+  }
+};
+
+TEST_F(KeyboardTest, TabVisitsStartNormierenAndTheListOnly) {
+  EXPECT_EQ(Focused(), "START") << "the first in the tab order has the focus at start";
+  QStringList visited;
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << Focused();
+  }
+  EXPECT_EQ(visited, (QStringList{"Normieren", "ListBox1", "START", "Normieren", "ListBox1", "START"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(Focused(), "ListBox1");
+}
+
+TEST_F(KeyboardTest, ReturnEnterAndSpacePressTheFocusedStart) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    Control("START")->setFocus();
+    ModalDriver driver({Cancel()});
+    QTest::keyClick(Control("START"), key);
+    EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+  }
+}
+
+TEST_F(KeyboardTest, SpaceTicksNormieren) {
+  auto* box = qobject_cast<QCheckBox*>(Control("Normieren"));
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_TRUE(form_->Normieren->Checked());
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_FALSE(form_->Normieren->Checked());
+}
+
+}  // namespace

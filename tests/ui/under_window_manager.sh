@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a test program on its own virtual X server (1024 x 768) under the
+# openbox window manager, so that windows get real frames and placement.
+# Usage: under_window_manager.sh PROGRAM [ARGUMENTS...]
+set -euo pipefail
+program=$1
+shift
+for tool in Xvfb openbox xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+server=""
+manager=""
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd: the server picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+HOME=$work openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+manager=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  { echo "openbox did not start:" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+unset WAYLAND_DISPLAY
+# Within CTest's own limit, so that the server and the window manager are
+# always cleaned up here.
+QT_QPA_PLATFORM=xcb timeout 150 "$program" "$@" </dev/null

@@ -1,0 +1,116 @@
+#include "error_box.h"
+
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The share of the screen's free area the list may take at most, so that the
+// box with its frame, icon and button always fits.
+constexpr int kMaxWidthPercent = 70;
+constexpr int kMaxHeightPercent = 55;
+
+// A list that asks for the size of its lines, within the given bounds.
+class LineList : public QListWidget {
+ public:
+  LineList(QWidget* parent, QSize limit) : QListWidget(parent), limit_(limit) {}
+
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    const int width = sizeHintForColumn(0);
+    const int rows = count() > 0 ? count() * sizeHintForRow(0) : fontMetrics().height();
+    QSize wanted(width + frame + 4, rows + frame);
+    const bool tooWide = wanted.width() > limit_.width(), tooHigh = wanted.height() > limit_.height();
+    if (tooHigh) wanted.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (tooWide) wanted.rheight() += horizontalScrollBar()->sizeHint().height();
+    return wanted.boundedTo(limit_).expandedTo(QSize(120, 0));
+  }
+
+ private:
+  QSize limit_;
+};
+
+QSize ListLimit(const QWidget* parent) {
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+  return {free.width() * kMaxWidthPercent / 100, free.height() * kMaxHeightPercent / 100};
+}
+
+}  // namespace
+
+ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& message) : QDialog(parent) {
+  setWindowTitle(caption);
+  setSizeGripEnabled(true);
+
+  auto* icon = new QLabel(this);
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize));
+  icon->setAlignment(Qt::AlignTop);
+
+  auto* lines = new LineList(this, ListLimit(parent));
+  lines_ = lines;
+  lines_->setFrameShape(QFrame::NoFrame);
+  lines_->setWordWrap(false);
+  lines_->setTextElideMode(Qt::ElideNone);
+  lines_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  lines_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  QPalette palette = lines_->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  lines_->setPalette(palette);
+  if (!message.isEmpty()) lines_->addItems(message.split(QLatin1Char('\n')));
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  buttons->setCenterButtons(true);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  ok_->setDefault(true);
+  ok_->setFocus();
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addWidget(lines_, 1);
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(row, 1);
+  column->addWidget(buttons);
+}
+
+bool ErrorBox::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isVisible()) KeepOnScreen();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+// Qt places the box over its window by the client area before the window
+// manager has reported the frame, so the frame can stick out at an edge of
+// the screen: once it is known, move the whole frame inside.
+void ErrorBox::KeepOnScreen() {
+  if (!screen()) return;
+  const QRect free = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (free.contains(frame) || frame.width() > free.width() || frame.height() > free.height()) return;
+  QPoint shift;
+  if (frame.left() < free.left()) shift.rx() = free.left() - frame.left();
+  if (frame.right() > free.right()) shift.rx() = free.right() - frame.right();
+  if (frame.top() < free.top()) shift.ry() = free.top() - frame.top();
+  if (frame.bottom() > free.bottom()) shift.ry() = free.bottom() - frame.bottom();
+  move(pos() + shift);  // a window's pos() is its frame's corner
+}

@@ -1,0 +1,28 @@
+// The application's error box: the caption, an error icon, the message one
+// line per entry in a list that scrolls both ways when it is long or wide,
+// and an OK button that stays in view. It is sized to its text but never
+// beyond a part of the screen, and opens over the window that owns it.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
+
+class ErrorBox : public QDialog {
+ public:
+  ErrorBox(QWidget* parent, const QString& caption, const QString& message);
+
+  QListWidget* Lines() const { return lines_; }
+  QPushButton* OkButton() const { return ok_; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void KeepOnScreen();
+
+  QListWidget* lines_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "folder_model.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <algorithm>
+#include <system_error>
+
+#include "qt_text.h"
+
+void FolderModel::SetFolder(const std::filesystem::path& folder) {
+  folder_ = folder;
+  Relist();
+}
+
+void FolderModel::SetPatterns(const QStringList& patterns) {
+  patterns_ = patterns;
+  matchers_.clear();
+  for (const QString& pattern : patterns) {
+    matchers_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
+                           QRegularExpression::CaseInsensitiveOption);
+  }
+  Relist();
+}
+
+bool FolderModel::Matches(const QString& name) const {
+  return matchers_.empty() ||
+         std::ranges::any_of(matchers_, [&](const QRegularExpression& m) { return m.match(name).hasMatch(); });
+}
+
+void FolderModel::Relist() {
+  beginResetModel();
+  entries_.clear();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied,
+                                              error),
+       end;
+       !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().native();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code kindError;
+    const bool folder = it->is_directory(kindError);  // a link to a folder counts as one
+    QString shown = PathText(name);
+    if (!folder && !Matches(shown)) continue;
+    entries_.push_back({std::move(name), std::move(shown), folder});
+  }
+  std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {
+    if (a.folder != b.folder) return a.folder;
+    if (const int order = a.shown.compare(b.shown, Qt::CaseInsensitive); order != 0) return order < 0;
+    return a.name < b.name;
+  });
+  endResetModel();
+}
+
+int FolderModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant FolderModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return entry.shown;
+    case Qt::DecorationRole:
+      return QApplication::style()->standardIcon(entry.folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    default:
+      return {};
+  }
+}
