@@ -220,13 +220,9 @@ class Run {
   }
 
   PointRecord CurrentPoint() const noexcept {
-    PointRecord r{PointX, PointY, PointZ};
-    if (normalize_) {
-      // One subtraction each, kept at 64-bit significand precision.
-      r.x -= MinX;
-      r.y -= MinY;
-    }
-    return r;
+    if (!normalize_) return {PointX, PointY, PointZ};
+    // One subtraction each, kept at 64-bit significand precision.
+    return {Difference(PointX, MinX), Difference(PointY, MinY), PointZ};
   }
 
   bool OpenStaging(std::size_t i, BufferedWriter& writer, const char* name) {

@@ -14,6 +14,7 @@ using detail::kPow10Mid;
 using detail::kPow10MidCount;
 }  // namespace
 
+#if !QUARNEL_SOFT_ARITHMETIC
 Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   unsigned char raw[sizeof(Extended)] = {};
   std::memcpy(raw, &bits.significand, 8);
@@ -24,6 +25,7 @@ Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   std::memcpy(&v, raw, sizeof v);
   return v;
 }
+#endif
 
 namespace {
 
@@ -50,10 +52,10 @@ PowerOfTenFactors FactorsOf(int n) noexcept {
 
 Extended detail::PowerOfTenSlow(int n) noexcept {
   const PowerOfTenFactors f = FactorsOf(n);
-  if (!f.inRange) return std::numeric_limits<Extended>::infinity();
-  Extended p = 1;
+  if (!f.inRange) return kExtendedInfinity;
+  Extended p = ExtendedFromInteger(1);
   for (const Extended* factor : f.factors) {
-    if (factor != nullptr) p *= *factor;
+    if (factor != nullptr) p = p * *factor;
   }
   return p;
 }
@@ -62,19 +64,16 @@ Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
   const bool divide = k < 0;
   const PowerOfTenFactors f = FactorsOf(divide ? -k : k);
   // Beyond the table any finite non-zero value leaves the extended range.
-  if (!f.inRange) return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
+  if (!f.inRange) return divide ? Extended{} : kExtendedInfinity;
   Extended r = magnitude;
   for (const Extended* factor : f.factors) {
     if (factor == nullptr) continue;
-    if (divide) {
-      r /= *factor;
-    } else {
-      r *= *factor;
-    }
+    r = divide ? r / *factor : r * *factor;
   }
   return r;
 }
 
+#if !QUARNEL_SOFT_ARITHMETIC
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   // Most magnitudes round to a normal double below 2^1023, where the plain
   // conversion (round to nearest, ties to even) is the rule; its exponent
@@ -94,5 +93,7 @@ double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   if (magnitude < kTwoToMinus1074) return 0.0;
   return rounded;
 }
+
+#endif
 
 }  // namespace quarnel

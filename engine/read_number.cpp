@@ -135,7 +135,7 @@ NumberScan ScanNumber(const char* text) noexcept {
 
   if (mantissa == 0) return Result(negative, 0.0, p, skipped);
 
-  const Extended m = static_cast<Extended>(mantissa);
+  const Extended m = ExtendedFromInteger(mantissa);
   const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
   const Extended magnitude = e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
   return Result(negative, NarrowMagnitudeToDouble(magnitude), p, skipped);
