@@ -123,7 +123,7 @@ inline Extended RoundToExtended(bool negative, int exponent, Wide significand) n
   if (field < 1) [[unlikely]] return RoundTiny(negative, field, significand);
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
-  if (low >= kIntegerBit) {
+  if (low > kIntegerBit || (low == kIntegerBit && (high & 1) != 0)) {
     if (++high == 0) {
       high = kIntegerBit;
       ++field;
