@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need,
-# when any is missing. Needs root or sudo for the installation itself.
+# when any is missing, and the packages named as arguments (for scripts that
+# need more, such as scripts/cross-test.sh). Needs root or sudo for the
+# installation itself.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   x11-utils imagemagick openbox   # scripts/screenshot.sh
   clang libclang-rt-14-dev
   mawk time
+  "$@"
 )
 
 missing=()
