@@ -30,11 +30,13 @@ Extended EncodeExtended(const ExtendedBits& bits) noexcept {
 namespace {
 
 // The table factors whose product is 10^n: 10^(n mod 32), 10^(32 ((n div 32)
-// mod 16)) and 10^(512 (n div 512)); a factor of 1 is left out (null).
-// Empty (all null, inRange false) once 10^n is past the last table entry.
+// mod 16)) and 10^(512 (n div 512)); a factor of 1 is left out (null). Each
+// factor comes with its divisor form. Empty (all null, inRange false) once
+// 10^n is past the last table entry.
 struct PowerOfTenFactors {
   bool inRange = false;
   const Extended* factors[3] = {};
+  const PowerOfTenDivisor* divisors[3] = {};
 };
 
 PowerOfTenFactors FactorsOf(int n) noexcept {
@@ -43,8 +45,15 @@ PowerOfTenFactors FactorsOf(int n) noexcept {
   if (high >= kPow10HighCount) return f;
   f.inRange = true;
   f.factors[0] = &kPow10Low[n % 32];
-  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) f.factors[1] = &kPow10Mid[mid];
-  if (high != 0) f.factors[2] = &kPow10High[high];
+  f.divisors[0] = &detail::kPow10LowDivisors[n % 32];
+  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) {
+    f.factors[1] = &kPow10Mid[mid];
+    f.divisors[1] = &detail::kPow10MidDivisors[mid];
+  }
+  if (high != 0) {
+    f.factors[2] = &kPow10High[high];
+    f.divisors[2] = &detail::kPow10HighDivisors[high];
+  }
   return f;
 }
 
@@ -66,9 +75,9 @@ Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
   // Beyond the table any finite non-zero value leaves the extended range.
   if (!f.inRange) return divide ? Extended{} : kExtendedInfinity;
   Extended r = magnitude;
-  for (const Extended* factor : f.factors) {
-    if (factor == nullptr) continue;
-    r = divide ? r / *factor : r * *factor;
+  for (int i = 0; i < 3; ++i) {
+    if (f.factors[i] == nullptr) continue;
+    r = divide ? r / *f.divisors[i] : r * *f.factors[i];
   }
   return r;
 }

@@ -8,6 +8,8 @@
 // x87's own long double, where the compiler has it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -40,6 +42,10 @@ constexpr ExtendedBits DecodeExtended(Extended v) noexcept { return v.bits(); }
 constexpr Extended EncodeExtended(const ExtendedBits& bits) noexcept {
   return Extended::FromBits(bits);
 }
+
+// A power of ten to divide by, with what makes dividing by it quick.
+using PowerOfTenDivisor = soft::Divisor;
+constexpr PowerOfTenDivisor AsDivisor(Extended power) noexcept { return soft::MakeDivisor(power); }
 
 #define QUARNEL_POW10(significand, field, hexLiteral) \
   soft::Make(false, field, significand)
@@ -113,6 +119,9 @@ inline ExtendedBits DecodeExtended(Extended v) noexcept {
 
 Extended EncodeExtended(const ExtendedBits& bits) noexcept;
 
+using PowerOfTenDivisor = Extended;
+constexpr PowerOfTenDivisor AsDivisor(Extended power) noexcept { return power; }
+
 #define QUARNEL_POW10(significand, field, hexLiteral) hexLiteral
 
 #endif
@@ -125,6 +134,16 @@ inline constexpr int kPow10LowCount = static_cast<int>(std::size(kPow10Low));
 inline constexpr int kPow10MidCount = static_cast<int>(std::size(kPow10Mid));
 inline constexpr int kPow10HighCount = static_cast<int>(std::size(kPow10High));
 
+template <std::size_t N>
+constexpr std::array<PowerOfTenDivisor, N> DivisorsOf(const Extended (&powers)[N]) noexcept {
+  std::array<PowerOfTenDivisor, N> divisors{};
+  for (std::size_t i = 0; i < N; ++i) divisors[i] = AsDivisor(powers[i]);
+  return divisors;
+}
+inline constexpr auto kPow10LowDivisors = DivisorsOf(kPow10Low);
+inline constexpr auto kPow10MidDivisors = DivisorsOf(kPow10Mid);
+inline constexpr auto kPow10HighDivisors = DivisorsOf(kPow10High);
+
 Extended PowerOfTenSlow(int n) noexcept;
 Extended ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept;
 }  // namespace detail
@@ -135,6 +154,26 @@ Extended ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept;
 // power leaves the extended range.
 inline Extended PowerOfTen(int n) noexcept {
   return n < detail::kPow10LowCount ? detail::kPow10Low[n] : detail::PowerOfTenSlow(n);
+}
+
+// v / 10^n for n >= 0, with 10^n as PowerOfTen forms it: one division.
+inline Extended DivideByPowerOfTen(Extended v, int n) noexcept {
+  return n < detail::kPow10LowCount ? v / detail::kPow10LowDivisors[n]
+                                    : v / detail::PowerOfTenSlow(n);
+}
+
+// The reader's value of m * 10^e for an integer m > 0: m multiplied (e >= 0)
+// or divided (e < 0) by PowerOfTen(|e|), then narrowed by
+// NarrowMagnitudeToDouble.
+inline double ReaderValue(std::uint64_t m, int e) noexcept {
+#if QUARNEL_SOFT_ARITHMETIC
+  if (e >= 0 && e < detail::kPow10LowCount) return soft::NarrowedProduct(m, detail::kPow10Low[e]);
+  if (e < 0 && -e < detail::kPow10LowCount) {
+    return soft::NarrowedQuotient(m, detail::kPow10LowDivisors[-e]);
+  }
+#endif
+  const Extended x = ExtendedFromInteger(m);
+  return NarrowMagnitudeToDouble(e >= 0 ? x * PowerOfTen(e) : DivideByPowerOfTen(x, -e));
 }
 
 // |v| scaled by 10^k in the same up-to-three steps, each step rounded to a

@@ -207,10 +207,9 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
 
   // Step 3: the 18-digit intermediate, rounded at each stated point.
   const Extended tenTo18 = PowerOfTen(kIntermediateDigits);
-  const Extended ten = PowerOfTen(1);
   Extended scaled = RoundToInteger(ScaleByPowerOfTen(v, kIntermediateDigits - exponent));
   while (scaled >= tenTo18) {
-    scaled = RoundToInteger(scaled / ten);
+    scaled = RoundToInteger(DivideByPowerOfTen(scaled, 1));
     ++exponent;
   }
   const std::uint64_t s = IntegerValue(scaled);  // below 10^18

@@ -128,7 +128,7 @@ double NarrowOutsideNormalRange(Extended magnitude) noexcept {
 
 }  // namespace detail
 
-std::partial_ordering operator<=>(Extended a, Extended b) noexcept {
+std::partial_ordering detail::CompareSpecial(Extended a, Extended b) noexcept {
   if (detail::IsNaN(a) || detail::IsNaN(b)) return std::partial_ordering::unordered;
   if (detail::IsZero(a) && detail::IsZero(b)) return std::partial_ordering::equivalent;
   if (a.negative() != b.negative()) {

@@ -116,6 +116,13 @@ Extended SpecialQuotient(Extended a, Extended b) noexcept;
 Extended SpecialDifference(double a, double b) noexcept;
 double NarrowOutsideNormalRange(Extended magnitude) noexcept;
 
+// 1 when a value whose kept part ends in `kept` and whose dropped bits are
+// `dropped` (at the top of 64 bits) rounds up: to nearest, ties to even.
+constexpr std::uint64_t RoundsUp(std::uint64_t dropped, std::uint64_t kept) noexcept {
+  return static_cast<std::uint64_t>(dropped > kIntegerBit) |
+         (static_cast<std::uint64_t>(dropped == kIntegerBit) & kept & 1);
+}
+
 // significand * 2^(exponent - 127), significand with bit 127 set, rounded
 // to 64 bits, to nearest, ties to even; infinity past the largest value.
 inline Extended RoundToExtended(bool negative, int exponent, Wide significand) noexcept {
@@ -123,11 +130,11 @@ inline Extended RoundToExtended(bool negative, int exponent, Wide significand) n
   if (field < 1) [[unlikely]] return RoundTiny(negative, field, significand);
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
-  if (low > kIntegerBit || (low == kIntegerBit && (high & 1) != 0)) {
-    if (++high == 0) {
-      high = kIntegerBit;
-      ++field;
-    }
+  // Without branches: which way a rounding goes is no pattern to predict.
+  high += RoundsUp(low, high);
+  if (high == 0) [[unlikely]] {  // carried out of all ones
+    high = kIntegerBit;
+    ++field;
   }
   if (field >= kExtendedExponentMax) [[unlikely]] return Infinity(negative);
   return Make(negative, field, high);
@@ -146,6 +153,53 @@ inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint
   remainder = static_cast<std::uint64_t>(dividend - Wide{quotient} * divisor);
   return quotient;
 #endif
+}
+
+// floor((2^128 - 1) / divisor) - 2^64 for a divisor with bit 63 set: what
+// turns a division by it into two multiplications (Moeller and Granlund,
+// "Improved division by invariant integers").
+constexpr std::uint64_t ReciprocalOf(std::uint64_t divisor) noexcept {
+  return static_cast<std::uint64_t>(~Wide{0} / divisor - (Wide{1} << 64));
+}
+
+// DivideWide by a divisor with bit 63 set whose reciprocal is known.
+inline std::uint64_t DivideWideByReciprocal(std::uint64_t high, std::uint64_t low,
+                                            std::uint64_t divisor, std::uint64_t reciprocal,
+                                            std::uint64_t& remainder) noexcept {
+  const Wide estimate = Wide{reciprocal} * high + ((Wide{high} << 64) | low);
+  auto quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  std::uint64_t rest = low - quotient * divisor;
+  // One step back when the estimate was one too high, without a branch.
+  const std::uint64_t back = -static_cast<std::uint64_t>(rest > static_cast<std::uint64_t>(estimate));
+  quotient += back;
+  rest += divisor & back;
+  if (rest >= divisor) [[unlikely]] {
+    ++quotient;
+    rest -= divisor;
+  }
+  remainder = rest;
+  return quotient;
+}
+
+// a / b for ordinary a and b, the 128-by-64-bit step done by `divide`.
+template <typename Divide>
+inline Extended OrdinaryQuotient(Extended a, Extended b, Divide divide) noexcept {
+  const Unpacked x = Unpack(a);
+  const Unpacked y = Unpack(b);
+  // The dividend is x's significand shifted so that the quotient has exactly
+  // 64 bits: by 63 when it is not below the divisor, else by 64.
+  const auto notBelow = static_cast<std::uint64_t>(x.significand >= y.significand);
+  const int exponent = x.exponent - y.exponent - 1 + static_cast<int>(notBelow);
+  const std::uint64_t high = x.significand >> notBelow;
+  const std::uint64_t low = (x.significand << 63) & -notBelow;
+  std::uint64_t remainder;
+  const std::uint64_t quotient = divide(high, low, y.significand, remainder);
+  // Below the quotient only what rounding needs of remainder / divisor: its
+  // top bit says half or more, a lower bit that it is neither 0 nor a half.
+  const Wide twice = Wide{remainder} << 1;
+  std::uint64_t below = twice >= y.significand ? kIntegerBit : 0;
+  if (remainder != 0 && twice != y.significand) below |= 1;
+  return RoundToExtended(a.negative() != b.negative(), exponent, (Wide{quotient} << 64) | below);
 }
 
 }  // namespace detail
@@ -169,28 +223,28 @@ inline Extended operator/(Extended a, Extended b) noexcept {
   if (!detail::IsOrdinary(a) || !detail::IsOrdinary(b)) [[unlikely]] {
     return detail::SpecialQuotient(a, b);
   }
-  const detail::Unpacked x = detail::Unpack(a);
-  const detail::Unpacked y = detail::Unpack(b);
-  // The dividend is x's significand shifted so that the quotient has exactly
-  // 64 bits: by 63 when it is not below the divisor, else by 64.
-  int exponent = x.exponent - y.exponent;
-  std::uint64_t high = x.significand;
-  std::uint64_t low = 0;
-  if (x.significand >= y.significand) {
-    low = high << 63;
-    high >>= 1;
-  } else {
-    --exponent;
-  }
-  std::uint64_t remainder;
-  const std::uint64_t quotient = detail::DivideWide(high, low, y.significand, remainder);
-  // Below the quotient only what rounding needs of remainder / divisor: its
-  // top bit says half or more, a lower bit that it is neither 0 nor a half.
-  const Wide twice = Wide{remainder} << 1;
-  std::uint64_t below = twice >= y.significand ? kIntegerBit : 0;
-  if (remainder != 0 && twice != y.significand) below |= 1;
-  return detail::RoundToExtended(a.negative() != b.negative(), exponent,
-                                 (Wide{quotient} << 64) | below);
+  return detail::OrdinaryQuotient(a, b, detail::DivideWide);
+}
+
+// A constant divisor (a normal value) with its reciprocal worked out once:
+// dividing by it gives the same quotient as by its value, in multiplications.
+struct Divisor {
+  Extended value;
+  std::uint64_t reciprocal;
+};
+
+constexpr Divisor MakeDivisor(Extended value) noexcept {
+  return {value, detail::ReciprocalOf(value.significand())};
+}
+
+inline Extended operator/(Extended a, const Divisor& d) noexcept {
+  if (!detail::IsOrdinary(a)) [[unlikely]] return detail::SpecialQuotient(a, d.value);
+  return detail::OrdinaryQuotient(a, d.value,
+                                  [&d](std::uint64_t high, std::uint64_t low,
+                                       std::uint64_t divisor, std::uint64_t& remainder) {
+                                    return detail::DivideWideByReciprocal(
+                                        high, low, divisor, d.reciprocal, remainder);
+                                  });
 }
 
 // a - b of two doubles, rounded once to the extended format.
@@ -243,7 +297,7 @@ inline Extended RoundToInteger(Extended v) noexcept {
   const std::uint64_t significand = v.significand();
   std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
   const std::uint64_t fraction = significand << (64 - shift);  // shift >= 1
-  if (fraction > kIntegerBit || (fraction == kIntegerBit && (integer & 1) != 0)) ++integer;
+  integer += detail::RoundsUp(fraction, integer);
   if (integer == 0) return Zero(v.negative());
   const int lead = std::countl_zero(integer);
   return Make(v.negative(), kExtendedBias + 63 - lead, integer << lead);
@@ -266,15 +320,71 @@ inline double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   // 53 of the 64 bits; a carry out of them lands in the exponent.
   const std::uint64_t significand = magnitude.significand();
   std::uint64_t kept = significand >> 11;
-  const std::uint64_t rest = significand & 0x7FF;
-  if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+  kept += detail::RoundsUp(significand << 53, kept);
   const std::uint64_t sign = magnitude.negative() ? std::uint64_t{1} << 63 : 0;
   return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept));
 }
 
+// The reader's value of m * p or m / p for an integer m > 0 and a power of
+// ten p from 1 to 10^31: the product or quotient rounded to 64 bits, then
+// narrowed by NarrowMagnitudeToDouble, fused for the common case (the result
+// is always in the normal range of a double, so no range is checked).
+inline double NarrowedProduct(std::uint64_t m, Extended power) noexcept {
+  const int lead = std::countl_zero(m);
+  Wide product = Wide{m << lead} * power.significand();
+  const auto low = static_cast<int>((product >> 127) == 0);
+  product <<= low;
+  int exponent = (63 - lead) + (power.exponentField() - kExtendedBias) + 1 - low;
+  auto high = static_cast<std::uint64_t>(product >> 64);
+  high += detail::RoundsUp(static_cast<std::uint64_t>(product), high);
+  if (high == 0) [[unlikely]] {
+    high = kIntegerBit;
+    ++exponent;
+  }
+  std::uint64_t kept = high >> 11;
+  kept += detail::RoundsUp(high << 53, kept);
+  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+}
+
+inline double NarrowedQuotient(std::uint64_t m, const Divisor& power) noexcept {
+  const int lead = std::countl_zero(m);
+  const std::uint64_t a = m << lead;
+  const std::uint64_t b = power.value.significand();
+  const auto notBelow = static_cast<std::uint64_t>(a >= b);
+  int exponent = (63 - lead) - (power.value.exponentField() - kExtendedBias) - 1 +
+                 static_cast<int>(notBelow);
+  std::uint64_t remainder;
+  std::uint64_t quotient = detail::DivideWideByReciprocal(a >> notBelow, (a << 63) & -notBelow, b,
+                                                          power.reciprocal, remainder);
+  // Half or more of the divisor left over rounds up (a tie to even).
+  const std::uint64_t rest = b - remainder;
+  quotient += static_cast<std::uint64_t>(remainder > rest) |
+              (static_cast<std::uint64_t>(remainder == rest) & quotient & 1);
+  if (quotient == 0) [[unlikely]] {
+    quotient = kIntegerBit;
+    ++exponent;
+  }
+  std::uint64_t kept = quotient >> 11;
+  kept += detail::RoundsUp(quotient << 53, kept);
+  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+}
+
+namespace detail {
+std::partial_ordering CompareSpecial(Extended a, Extended b) noexcept;
+}  // namespace detail
+
 // Ordering as the x87 compares: zeros equal whatever their sign, a NaN
 // unordered with everything.
-std::partial_ordering operator<=>(Extended a, Extended b) noexcept;
+inline std::partial_ordering operator<=>(Extended a, Extended b) noexcept {
+  if (a.negative() || b.negative() || !detail::IsOrdinary(a) || !detail::IsOrdinary(b))
+      [[unlikely]] {
+    return detail::CompareSpecial(a, b);
+  }
+  // Two positive ordinary values: (exponent field, significand) orders them.
+  if (a.exponentField() != b.exponentField()) return a.exponentField() <=> b.exponentField();
+  return a.significand() <=> b.significand();
+}
 inline bool operator==(Extended a, Extended b) noexcept { return (a <=> b) == 0; }
+
 
 }  // namespace quarnel::soft

@@ -274,6 +274,45 @@ std::optional<std::string> CheckNarrowing(std::uint64_t seed, std::uint64_t coun
   });
 }
 
+// The powers of ten as the engine's tables hold them (1 to 10^31).
+namespace table {
+#define QUARNEL_POW10(significand, field, hexLiteral) soft::Make(false, field, significand)
+#include "pow10_table.inc"
+#undef QUARNEL_POW10
+}  // namespace table
+
+// The reader's fused value of M times or over a table power against the
+// x87's product or quotient and narrowing; M of every length, with runs of
+// zeros and ones at its end for ties.
+std::optional<std::string> CheckReaderValues(std::uint64_t seed, std::uint64_t count) {
+  return Repeat(seed, count, [](Rng& rng) -> std::optional<std::string> {
+    std::uint64_t m = RandomSignificand(rng) >> Uniform(rng, 0, 63);
+    const int n = Uniform(rng, 0, 31);
+    const Extended power = table::kPow10Low[n];
+    const bool divide = (rng() & 1) != 0;
+    const double soft = divide ? soft::NarrowedQuotient(m, soft::MakeDivisor(power))
+                               : soft::NarrowedProduct(m, power);
+    const long double x = static_cast<long double>(m);
+    const double hard = HardNarrow(divide ? HardQuotient(x, ToHard(power)) : HardProduct(x, ToHard(power)));
+    if (std::bit_cast<std::uint64_t>(soft) == std::bit_cast<std::uint64_t>(hard)) return std::nullopt;
+    return std::to_string(m) + (divide ? " / 10^" : " * 10^") + std::to_string(n) + ": soft " +
+           Show(soft) + ", x87 " + Show(hard);
+  });
+}
+
+// Quotients by the table powers through their reciprocals, whole range.
+std::optional<std::string> CheckConstantDivisors(std::uint64_t seed, std::uint64_t count) {
+  return Repeat(seed, count, [](Rng& rng) {
+    const Extended a = RandomOperand(rng);
+    const int which = Uniform(rng, 0, 2);
+    const Extended power = which == 0   ? table::kPow10Low[Uniform(rng, 0, 31)]
+                           : which == 1 ? table::kPow10Mid[Uniform(rng, 0, 15)]
+                                        : table::kPow10High[Uniform(rng, 0, 9)];
+    return Compare("quotient by a constant", Show(a) + " / " + Show(power),
+                   a / soft::MakeDivisor(power), FromHard(HardQuotient(ToHard(a), ToHard(power))));
+  });
+}
+
 std::optional<std::string> CheckOrdering(std::uint64_t seed, std::uint64_t count) {
   return Repeat(seed, count, [](Rng& rng) -> std::optional<std::string> {
     const Extended a = RandomOperand(rng);
@@ -307,7 +346,8 @@ const std::vector<SoftOperation>& SoftOperations() {
       {"product", CheckProducts},          {"quotient", CheckQuotients},
       {"difference", CheckDifferences},    {"widening", CheckWidening},
       {"round_to_integer", CheckRoundToInteger}, {"narrowing", CheckNarrowing},
-      {"ordering", CheckOrdering},
+      {"ordering", CheckOrdering},           {"reader_value", CheckReaderValues},
+      {"constant_divisor", CheckConstantDivisors},
   };
   return operations;
 }
