@@ -11,6 +11,7 @@
 
 #include "extended.h"
 #include "file_io.h"
+#include "minimum_search.h"
 #include "number_text.h"
 #include "point_line.h"
 #include "staging_formatter.h"
@@ -120,9 +121,11 @@ class Run {
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
+      MinimumSearch search(MinX, MinY);
       for (std::size_t i = paths_.size(); i-- > 0;) {
-        if (!refused_[i]) SearchMinimum(i);
+        if (!refused_[i]) SearchMinimum(i, search);
       }
+      search.Finish();
     }
     for (std::size_t i = paths_.size(); i-- > 0;) {
       if (!refused_[i]) Convert(i);
@@ -142,7 +145,7 @@ class Run {
     problems_.Add(Position(i), paths_[i], message);
   }
 
-  void SearchMinimum(std::size_t i) {
+  void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
     if (!input_.Open(paths_[i].c_str(), Links::Follow, error)) return;  // reported when converting
     char* line = nullptr;
@@ -150,9 +153,7 @@ class Run {
     std::uint64_t lines = 0;
     while (lines < options_.maxPointsPerFile &&
            input_.Next(line, length) == LineReader::Status::Line) {
-      ParsePointLine(line);
-      if (PointX < MinX) MinX = PointX;
-      if (PointY < MinY) MinY = PointY;
+      search.Add(line, length);
       ++lines;
       progress_.Poll(Position(i), true, input_);
     }

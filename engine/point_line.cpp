@@ -29,16 +29,21 @@ const char* SeparatorSearchStart(const char* field, const NumberScan& scan) noex
 
 }  // namespace
 
-void ParsePointLine(const char* line) noexcept {
+PointFields ReadPointXY(const char* line) noexcept {
   const NumberScan x = ScanNumber(line);
-  PointX = x.value;
   const char* first = FindSeparator(SeparatorSearchStart(line, x));
-  if (first == nullptr) return;
+  if (first == nullptr) return {x.value, 0.0, false, nullptr};
   const NumberScan y = ScanNumber(first + 1);
-  PointY = y.value;
   const char* second = FindSeparator(SeparatorSearchStart(first + 1, y));
-  if (second == nullptr) return;
-  PointZ = ReadNumber(second + 1);
+  return {x.value, y.value, true, second != nullptr ? second + 1 : nullptr};
+}
+
+void ParsePointLine(const char* line) noexcept {
+  const PointFields f = ReadPointXY(line);
+  PointX = f.x;
+  if (!f.hasY) return;
+  PointY = f.y;
+  if (f.z != nullptr) PointZ = ReadNumber(f.z);
 }
 
 }  // namespace quarnel

@@ -16,4 +16,15 @@ extern double PointZ;
 // separator positions only; a missing field leaves its value unchanged.
 void ParsePointLine(const char* line) noexcept;
 
+// What ParsePointLine reads of a line, without touching the point values:
+// x; y when the line has a separator; where the z field starts (just past
+// the next separator) or nullptr when there is none. z itself is not read.
+struct PointFields {
+  double x;
+  double y;
+  bool hasY;
+  const char* z;
+};
+PointFields ReadPointXY(const char* line) noexcept;
+
 }  // namespace quarnel
