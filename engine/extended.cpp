@@ -14,19 +14,6 @@ using detail::kPow10Mid;
 using detail::kPow10MidCount;
 }  // namespace
 
-#if !QUARNEL_SOFT_ARITHMETIC
-Extended EncodeExtended(const ExtendedBits& bits) noexcept {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &bits.significand, 8);
-  const std::uint16_t top =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000u : 0u) | (bits.exponentField & 0x7FFFu));
-  std::memcpy(raw + 8, &top, 2);
-  Extended v;
-  std::memcpy(&v, raw, sizeof v);
-  return v;
-}
-#endif
-
 namespace {
 
 // The table factors whose product is 10^n: 10^(n mod 32), 10^(32 ((n div 32)

@@ -19,7 +19,6 @@
 #include "soft_extended.h"
 #else
 #include <cmath>
-#include <cstring>
 #include <limits>
 #endif
 
@@ -105,19 +104,8 @@ inline Extended RoundToInteger(Extended v) noexcept {
 // nearest, ties to even, subnormals included.
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept;
 
-inline ExtendedBits DecodeExtended(Extended v) noexcept {
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &v, sizeof raw);
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
-}
-
-Extended EncodeExtended(const ExtendedBits& bits) noexcept;
+inline ExtendedBits DecodeExtended(Extended v) noexcept { return BitsOfX87(v); }
+inline Extended EncodeExtended(const ExtendedBits& bits) noexcept { return X87OfBits(bits); }
 
 using PowerOfTenDivisor = Extended;
 constexpr PowerOfTenDivisor AsDivisor(Extended power) noexcept { return power; }

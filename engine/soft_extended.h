@@ -309,6 +309,22 @@ constexpr std::uint64_t IntegerValue(Extended v) noexcept {
   return v.significand() >> (63 - (v.exponentField() - kExtendedBias));
 }
 
+namespace detail {
+// The double nearest to significand * 2^(exponent - 63) (ties to even), for
+// a value in the normal range of doubles; a significand of 0 stands for
+// 2^64, where a rounding carried out of all ones.
+inline double NarrowNormal(std::uint64_t significand, int exponent) noexcept {
+  if (significand == 0) [[unlikely]] {
+    significand = kIntegerBit;
+    ++exponent;
+  }
+  // 53 of the 64 bits; a carry out of them lands in the exponent.
+  std::uint64_t kept = significand >> 11;
+  kept += RoundsUp(significand << 53, kept);
+  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+}
+}  // namespace detail
+
 // The reader's narrowing of a magnitude to a double: 2^1024 and up is
 // infinity; [2^1023, 2^1024) is rounded toward zero; below 2^-1074 is zero;
 // everything else is rounded to nearest, ties to even, subnormals included.
@@ -317,12 +333,8 @@ inline double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   if (exponent < -1022 || exponent > 1022) [[unlikely]] {
     return detail::NarrowOutsideNormalRange(magnitude);
   }
-  // 53 of the 64 bits; a carry out of them lands in the exponent.
-  const std::uint64_t significand = magnitude.significand();
-  std::uint64_t kept = significand >> 11;
-  kept += detail::RoundsUp(significand << 53, kept);
-  const std::uint64_t sign = magnitude.negative() ? std::uint64_t{1} << 63 : 0;
-  return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept));
+  const double rounded = detail::NarrowNormal(magnitude.significand(), exponent);
+  return magnitude.negative() ? -rounded : rounded;
 }
 
 // The reader's value of m * p or m / p for an integer m > 0 and a power of
@@ -334,16 +346,10 @@ inline double NarrowedProduct(std::uint64_t m, Extended power) noexcept {
   Wide product = Wide{m << lead} * power.significand();
   const auto low = static_cast<int>((product >> 127) == 0);
   product <<= low;
-  int exponent = (63 - lead) + (power.exponentField() - kExtendedBias) + 1 - low;
-  auto high = static_cast<std::uint64_t>(product >> 64);
-  high += detail::RoundsUp(static_cast<std::uint64_t>(product), high);
-  if (high == 0) [[unlikely]] {
-    high = kIntegerBit;
-    ++exponent;
-  }
-  std::uint64_t kept = high >> 11;
-  kept += detail::RoundsUp(high << 53, kept);
-  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+  const int exponent = (63 - lead) + (power.exponentField() - kExtendedBias) + 1 - low;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  return detail::NarrowNormal(high + detail::RoundsUp(static_cast<std::uint64_t>(product), high),
+                              exponent);
 }
 
 inline double NarrowedQuotient(std::uint64_t m, const Divisor& power) noexcept {
@@ -351,7 +357,7 @@ inline double NarrowedQuotient(std::uint64_t m, const Divisor& power) noexcept {
   const std::uint64_t a = m << lead;
   const std::uint64_t b = power.value.significand();
   const auto notBelow = static_cast<std::uint64_t>(a >= b);
-  int exponent = (63 - lead) - (power.value.exponentField() - kExtendedBias) - 1 +
+  const int exponent = (63 - lead) - (power.value.exponentField() - kExtendedBias) - 1 +
                  static_cast<int>(notBelow);
   std::uint64_t remainder;
   std::uint64_t quotient = detail::DivideWideByReciprocal(a >> notBelow, (a << 63) & -notBelow, b,
@@ -360,13 +366,7 @@ inline double NarrowedQuotient(std::uint64_t m, const Divisor& power) noexcept {
   const std::uint64_t rest = b - remainder;
   quotient += static_cast<std::uint64_t>(remainder > rest) |
               (static_cast<std::uint64_t>(remainder == rest) & quotient & 1);
-  if (quotient == 0) [[unlikely]] {
-    quotient = kIntegerBit;
-    ++exponent;
-  }
-  std::uint64_t kept = quotient >> 11;
-  kept += detail::RoundsUp(quotient << 53, kept);
-  return std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+  return detail::NarrowNormal(quotient, exponent);
 }
 
 namespace detail {

@@ -22,17 +22,7 @@ namespace {
 using Extended = long double;
 using quarnel::fuzz::Check;
 
-quarnel::ExtendedBits BitsOf(Extended v) {
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &v, sizeof raw);
-  quarnel::ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
-}
+quarnel::ExtendedBits BitsOf(Extended v) { return quarnel::BitsOfX87(v); }
 
 quarnel::Extended ForEngine(Extended v) { return quarnel::EncodeExtended(BitsOf(v)); }
 

@@ -43,7 +43,7 @@ TEST(SoftExtendedAgainstX87, PowerOfTenTablesAgree) {
     ASSERT_EQ(std::size(f), std::size(l));
     for (std::size_t i = 0; i < std::size(f); ++i) {
       const ExtendedBits fromFields = f[i].bits();
-      const ExtendedBits fromLiteral = testing::X87Bits(l[i]);
+      const ExtendedBits fromLiteral = BitsOfX87(l[i]);
       EXPECT_EQ(fromFields.exponentField, fromLiteral.exponentField) << name << "[" << i << "]";
       EXPECT_EQ(fromFields.significand, fromLiteral.significand) << name << "[" << i << "]";
     }

@@ -28,18 +28,8 @@ using Rng = std::mt19937_64;
 }
 [[gnu::noinline]] long double HardRoundToInteger(long double v) { return __builtin_rintl(v); }
 
-long double ToHard(Extended v) {
-  const ExtendedBits bits = v.bits();
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, &bits.significand, 8);
-  const auto top = static_cast<std::uint16_t>((bits.negative ? 0x8000u : 0u) | bits.exponentField);
-  std::memcpy(raw + 8, &top, 2);
-  long double v2;
-  std::memcpy(&v2, raw, sizeof v2);
-  return v2;
-}
-
-Extended FromHard(long double v) { return Extended::FromBits(X87Bits(v)); }
+long double ToHard(Extended v) { return X87OfBits(v.bits()); }
+Extended FromHard(long double v) { return Extended::FromBits(BitsOfX87(v)); }
 
 std::string Show(Extended v) {
   char text[64];
@@ -328,18 +318,6 @@ std::optional<std::string> CheckOrdering(std::uint64_t seed, std::uint64_t count
 }
 
 }  // namespace
-
-ExtendedBits X87Bits(long double v) {
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &v, sizeof raw);
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
-}
 
 const std::vector<SoftOperation>& SoftOperations() {
   static const std::vector<SoftOperation> operations = {

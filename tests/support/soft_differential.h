@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "extended_bits.h"
-
 namespace quarnel::testing {
 
 // One operation with its operand shapes. `Check` runs `count` seeded cases
@@ -22,8 +20,5 @@ struct SoftOperation {
 };
 
 const std::vector<SoftOperation>& SoftOperations();
-
-// The fields of an x87 long double.
-ExtendedBits X87Bits(long double v);
 
 }  // namespace quarnel::testing
