@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "extended.h"
 #include "file_io.h"
 #include "file_policy.h"
+#include "minimum_search.h"
 #include "number_text.h"
 #include "point_line.h"
 #include "staging_formatter.h"
@@ -111,10 +113,18 @@ class Run {
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
-      for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
-        if (refusals_.Of(i).empty()) SearchMinimum(i);
+      {
+        MinimumSearch search(MinX, MinY);
+        for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
+          if (refusals_.Of(i).empty()) SearchMinimum(i, search);
+        }
+        search.Finish();
       }
       if (options_.onMinima && !cancelled_) options_.onMinima(MinX, MinY);
+      // The line that made a minimum -INF is warned about where the
+      // conversion meets it again: the first such line in processing order.
+      warnMinimumX_ = std::isinf(MinX);
+      warnMinimumY_ = std::isinf(MinY);
     }
     collector_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
@@ -144,7 +154,7 @@ class Run {
     return cancelled_;
   }
 
-  void SearchMinimum(std::size_t i) {
+  void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
     if (!input_.Open(paths_[i].c_str(), error)) return;  // reported when converting
     char* line = nullptr;
@@ -153,23 +163,14 @@ class Run {
     while (lines < options_.maxPointsPerFile &&
            input_.Next(line, length) == LineReader::Status::Line) {
       if (CancelRequested()) break;
-      ParsePointLine(line);
+      search.Add(line, length);
       ++lines;
-      if (PointX < MinX) {
-        MinX = PointX;
-        collector_.CheckMinimum(WarningKind::InfiniteMinimumX, MinX, lines, {line, length});
-      }
-      if (PointY < MinY) {
-        MinY = PointY;
-        collector_.CheckMinimum(WarningKind::InfiniteMinimumY, MinY, lines, {line, length});
-      }
       progress_.Poll(Position(i), true, input_);
     }
     input_.Close();
     if (CancelRequested()) {
       Report(i, "interrupted while the minima were searched; no file was converted");
     }
-    collector_.MoveInto(Position(i), paths_[i], searchWarnings_);
   }
 
   void Convert(std::size_t i) {
@@ -231,12 +232,16 @@ class Run {
       const PointLineShape shape = ParsePointLine(line);
       ++PointCount;
       collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
+      if (warnMinimumX_ && PointX == MinX) [[unlikely]] {
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumX, MinX, PointCount, {line, length});
+        warnMinimumX_ = false;
+      }
+      if (warnMinimumY_ && PointY == MinY) [[unlikely]] {
+        collector_.CheckMinimum(WarningKind::InfiniteMinimumY, MinY, PointCount, {line, length});
+        warnMinimumY_ = false;
+      }
       if (writing) formatter_.Add(CurrentPoint());
       progress_.Poll(Position(i), false, input_);
-    }
-    // A file's warnings come together, those of its minimum search first.
-    for (InputWarning& w : searchWarnings_) {
-      if (w.position == Position(i)) warnings_.push_back(std::move(w));
     }
     collector_.MoveInto(Position(i), path, warnings_);
 
@@ -309,13 +314,9 @@ class Run {
   }
 
   PointRecord CurrentPoint() const noexcept {
-    PointRecord r{PointX, PointY, PointZ};
-    if (normalize_) {
-      // One subtraction each, kept at 64-bit significand precision.
-      r.x -= MinX;
-      r.y -= MinY;
-    }
-    return r;
+    if (!normalize_) return {PointX, PointY, PointZ};
+    // One subtraction each, kept at 64-bit significand precision.
+    return {Difference(PointX, MinX), Difference(PointY, MinY), PointZ};
   }
 
   std::span<const std::string> paths_;
@@ -325,6 +326,8 @@ class Run {
   ProgressThrottle progress_;
   ProblemList problems_;
   bool cancelled_ = false;
+  bool warnMinimumX_ = false;  // until the line that made it -INF is met
+  bool warnMinimumY_ = false;
   double MinX = DBL_MAX;
   double MinY = DBL_MAX;
   LineReader input_;
@@ -333,7 +336,6 @@ class Run {
   BufferedWriter scalarWriter_;
   StagingFormatter formatter_{pointsWriter_, scalarWriter_};
   InputWarningCollector collector_;
-  std::vector<InputWarning> searchWarnings_;  // until their file is converted
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;
 };

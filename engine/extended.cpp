@@ -14,25 +14,16 @@ using detail::kPow10Mid;
 using detail::kPow10MidCount;
 }  // namespace
 
-Extended EncodeExtended(const ExtendedBits& bits) noexcept {
-  unsigned char raw[sizeof(Extended)] = {};
-  std::memcpy(raw, &bits.significand, 8);
-  const std::uint16_t top =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000u : 0u) | (bits.exponentField & 0x7FFFu));
-  std::memcpy(raw + 8, &top, 2);
-  Extended v;
-  std::memcpy(&v, raw, sizeof v);
-  return v;
-}
-
 namespace {
 
 // The table factors whose product is 10^n: 10^(n mod 32), 10^(32 ((n div 32)
-// mod 16)) and 10^(512 (n div 512)); a factor of 1 is left out (null).
-// Empty (all null, inRange false) once 10^n is past the last table entry.
+// mod 16)) and 10^(512 (n div 512)); a factor of 1 is left out (null). Each
+// factor comes with its divisor form. Empty (all null, inRange false) once
+// 10^n is past the last table entry.
 struct PowerOfTenFactors {
   bool inRange = false;
   const Extended* factors[3] = {};
+  const PowerOfTenDivisor* divisors[3] = {};
 };
 
 PowerOfTenFactors FactorsOf(int n) noexcept {
@@ -41,8 +32,15 @@ PowerOfTenFactors FactorsOf(int n) noexcept {
   if (high >= kPow10HighCount) return f;
   f.inRange = true;
   f.factors[0] = &kPow10Low[n % 32];
-  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) f.factors[1] = &kPow10Mid[mid];
-  if (high != 0) f.factors[2] = &kPow10High[high];
+  f.divisors[0] = &detail::kPow10LowDivisors[n % 32];
+  if (const int mid = (n / 32) % kPow10MidCount; mid != 0) {
+    f.factors[1] = &kPow10Mid[mid];
+    f.divisors[1] = &detail::kPow10MidDivisors[mid];
+  }
+  if (high != 0) {
+    f.factors[2] = &kPow10High[high];
+    f.divisors[2] = &detail::kPow10HighDivisors[high];
+  }
   return f;
 }
 
@@ -50,10 +48,10 @@ PowerOfTenFactors FactorsOf(int n) noexcept {
 
 Extended detail::PowerOfTenSlow(int n) noexcept {
   const PowerOfTenFactors f = FactorsOf(n);
-  if (!f.inRange) return std::numeric_limits<Extended>::infinity();
-  Extended p = 1;
+  if (!f.inRange) return kExtendedInfinity;
+  Extended p = ExtendedFromInteger(1);
   for (const Extended* factor : f.factors) {
-    if (factor != nullptr) p *= *factor;
+    if (factor != nullptr) p = p * *factor;
   }
   return p;
 }
@@ -62,19 +60,16 @@ Extended detail::ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept {
   const bool divide = k < 0;
   const PowerOfTenFactors f = FactorsOf(divide ? -k : k);
   // Beyond the table any finite non-zero value leaves the extended range.
-  if (!f.inRange) return divide ? Extended{0} : std::numeric_limits<Extended>::infinity();
+  if (!f.inRange) return divide ? Extended{} : kExtendedInfinity;
   Extended r = magnitude;
-  for (const Extended* factor : f.factors) {
-    if (factor == nullptr) continue;
-    if (divide) {
-      r /= *factor;
-    } else {
-      r *= *factor;
-    }
+  for (int i = 0; i < 3; ++i) {
+    if (f.factors[i] == nullptr) continue;
+    r = divide ? r / *f.divisors[i] : r * *f.factors[i];
   }
   return r;
 }
 
+#if !QUARNEL_SOFT_ARITHMETIC
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   // Most magnitudes round to a normal double below 2^1023, where the plain
   // conversion (round to nearest, ties to even) is the rule; its exponent
@@ -94,5 +89,7 @@ double NarrowMagnitudeToDouble(Extended magnitude) noexcept {
   if (magnitude < kTwoToMinus1074) return 0.0;
   return rounded;
 }
+
+#endif
 
 }  // namespace quarnel

@@ -2,77 +2,86 @@
 // reading and number texts are defined in. Every rounding point of those
 // operations goes through the helpers here, so that the arithmetic can be
 // tested in one place.
+//
+// Two implementations, chosen at build time (QUARNEL_ARITHMETIC in CMake):
+// the integer one of soft_extended.h, which works on every platform, and the
+// x87's own long double, where the compiler has it.
 #pragma once
 
-#include <cmath>
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
+
+#include "extended_bits.h"
+
+#if QUARNEL_SOFT_ARITHMETIC
+#include "soft_extended.h"
+#else
+#include <cmath>
 #include <limits>
+#endif
 
 namespace quarnel {
+
+#if QUARNEL_SOFT_ARITHMETIC
+
+using Extended = soft::Extended;
+
+using soft::Difference;
+using soft::IntegerValue;
+using soft::Magnitude;
+using soft::NarrowMagnitudeToDouble;
+using soft::RoundToInteger;
+
+inline constexpr Extended kExtendedInfinity = soft::Infinity();
+
+constexpr Extended ExtendedFromInteger(std::uint64_t n) noexcept { return soft::FromInteger(n); }
+constexpr ExtendedBits DecodeExtended(Extended v) noexcept { return v.bits(); }
+constexpr Extended EncodeExtended(const ExtendedBits& bits) noexcept {
+  return Extended::FromBits(bits);
+}
+
+// A power of ten to divide by, with what makes dividing by it quick.
+using PowerOfTenDivisor = soft::Divisor;
+constexpr PowerOfTenDivisor AsDivisor(Extended power) noexcept { return soft::MakeDivisor(power); }
+
+#define QUARNEL_POW10(significand, field, hexLiteral) \
+  soft::Make(false, field, significand)
+
+#else
 
 // 1 sign bit, 15-bit exponent (bias 16383), 64-bit significand with an
 // explicit integer bit; operations round to nearest, ties to even.
 using Extended = long double;
 
 static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Quarnel needs a long double with a 64-bit significand (x87 "
-              "double-extended); without it the output bytes would differ");
+              "the x87 arithmetic needs a long double with a 64-bit significand (x87 "
+              "double-extended); build with QUARNEL_ARITHMETIC=soft instead");
 static_assert(std::numeric_limits<Extended>::max_exponent == 16384 &&
                   std::numeric_limits<Extended>::min_exponent == -16381,
               "long double must have the 15-bit exponent of x87 double-extended");
 static_assert(std::numeric_limits<Extended>::round_style == std::round_to_nearest);
 
-// The fields of an extended value as they stand in its 80 bits.
-struct ExtendedBits {
-  bool negative = false;
-  std::uint16_t exponentField = 0;  // biased by 16383; 0 and 0x7FFF are special
-  std::uint64_t significand = 0;    // bit 63 is the explicit integer bit
-};
+inline constexpr Extended kExtendedInfinity = std::numeric_limits<Extended>::infinity();
 
-inline constexpr int kExtendedBias = 16383;
-inline constexpr std::uint16_t kExtendedExponentMax = 0x7FFF;
-
-inline ExtendedBits DecodeExtended(Extended v) noexcept {
-  unsigned char raw[sizeof(Extended)];
-  std::memcpy(raw, &v, sizeof raw);
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, raw, 8);
-  std::uint16_t top = 0;
-  std::memcpy(&top, raw + 8, 2);
-  bits.negative = (top & 0x8000u) != 0;
-  bits.exponentField = static_cast<std::uint16_t>(top & 0x7FFFu);
-  return bits;
+constexpr Extended ExtendedFromInteger(std::uint64_t n) noexcept {
+  return static_cast<Extended>(n);
 }
 
-Extended EncodeExtended(const ExtendedBits& bits) noexcept;
-
-namespace detail {
-#include "pow10_table.inc"
-
-inline constexpr int kPow10LowCount = static_cast<int>(std::size(kPow10Low));
-inline constexpr int kPow10MidCount = static_cast<int>(std::size(kPow10Mid));
-inline constexpr int kPow10HighCount = static_cast<int>(std::size(kPow10High));
-
-Extended PowerOfTenSlow(int n) noexcept;
-Extended ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept;
-}  // namespace detail
-
-// 10^n for n >= 0, formed with a 64-bit significand: exact up to 10^27; above,
-// the product of up to three table factors (10^(n mod 32), 10^(32 ((n div 32)
-// mod 16)), 10^(512 (n div 512))), each product rounded. Infinity once the
-// power leaves the extended range.
-inline Extended PowerOfTen(int n) noexcept {
-  return n < detail::kPow10LowCount ? detail::kPow10Low[n] : detail::PowerOfTenSlow(n);
+// a - b of two doubles, rounded once to the extended format.
+inline Extended Difference(double a, double b) noexcept {
+  return static_cast<Extended>(a) - static_cast<Extended>(b);
 }
 
-// |v| scaled by 10^k in the same up-to-three steps, each step rounded to a
-// 64-bit significand: multiplying for k >= 0, dividing by the factors of
-// 10^|k| for k < 0.
-inline Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
-  if (k >= 0 && k < detail::kPow10LowCount) return std::fabs(v) * detail::kPow10Low[k];
-  return detail::ScaleByPowerOfTenSlow(std::fabs(v), k);
+inline Extended Magnitude(Extended v) noexcept { return std::fabs(v); }
+
+// The value of an integral v from 0 up to, not including, 2^63 (the x87
+// path never needs more): converting it in the current rounding mode is
+// exact and, unlike a cast (which truncates), needs no change of the x87
+// control word.
+inline std::uint64_t IntegerValue(Extended v) noexcept {
+  return static_cast<std::uint64_t>(__builtin_llrintl(v));
 }
 
 // Rounds to an integral value, ties to even. Below 2^63 in magnitude, adding
@@ -94,5 +103,73 @@ inline Extended RoundToInteger(Extended v) noexcept {
 // it stays finite; below 2^-1074 is zero; everything else is rounded to
 // nearest, ties to even, subnormals included.
 double NarrowMagnitudeToDouble(Extended magnitude) noexcept;
+
+inline ExtendedBits DecodeExtended(Extended v) noexcept { return BitsOfX87(v); }
+inline Extended EncodeExtended(const ExtendedBits& bits) noexcept { return X87OfBits(bits); }
+
+using PowerOfTenDivisor = Extended;
+constexpr PowerOfTenDivisor AsDivisor(Extended power) noexcept { return power; }
+
+#define QUARNEL_POW10(significand, field, hexLiteral) hexLiteral
+
+#endif
+
+namespace detail {
+#include "pow10_table.inc"
+#undef QUARNEL_POW10
+
+inline constexpr int kPow10LowCount = static_cast<int>(std::size(kPow10Low));
+inline constexpr int kPow10MidCount = static_cast<int>(std::size(kPow10Mid));
+inline constexpr int kPow10HighCount = static_cast<int>(std::size(kPow10High));
+
+template <std::size_t N>
+constexpr std::array<PowerOfTenDivisor, N> DivisorsOf(const Extended (&powers)[N]) noexcept {
+  std::array<PowerOfTenDivisor, N> divisors{};
+  for (std::size_t i = 0; i < N; ++i) divisors[i] = AsDivisor(powers[i]);
+  return divisors;
+}
+inline constexpr auto kPow10LowDivisors = DivisorsOf(kPow10Low);
+inline constexpr auto kPow10MidDivisors = DivisorsOf(kPow10Mid);
+inline constexpr auto kPow10HighDivisors = DivisorsOf(kPow10High);
+
+Extended PowerOfTenSlow(int n) noexcept;
+Extended ScaleByPowerOfTenSlow(Extended magnitude, int k) noexcept;
+}  // namespace detail
+
+// 10^n for n >= 0, formed with a 64-bit significand: exact up to 10^27; above,
+// the product of up to three table factors (10^(n mod 32), 10^(32 ((n div 32)
+// mod 16)), 10^(512 (n div 512))), each product rounded. Infinity once the
+// power leaves the extended range.
+inline Extended PowerOfTen(int n) noexcept {
+  return n < detail::kPow10LowCount ? detail::kPow10Low[n] : detail::PowerOfTenSlow(n);
+}
+
+// v / 10^n for n >= 0, with 10^n as PowerOfTen forms it: one division.
+inline Extended DivideByPowerOfTen(Extended v, int n) noexcept {
+  return n < detail::kPow10LowCount ? v / detail::kPow10LowDivisors[n]
+                                    : v / detail::PowerOfTenSlow(n);
+}
+
+// The reader's value of m * 10^e for an integer m > 0: m multiplied (e >= 0)
+// or divided (e < 0) by PowerOfTen(|e|), then narrowed by
+// NarrowMagnitudeToDouble.
+inline double ReaderValue(std::uint64_t m, int e) noexcept {
+#if QUARNEL_SOFT_ARITHMETIC
+  if (e >= 0 && e < detail::kPow10LowCount) return soft::NarrowedProduct(m, detail::kPow10Low[e]);
+  if (e < 0 && -e < detail::kPow10LowCount) {
+    return soft::NarrowedQuotient(m, detail::kPow10LowDivisors[-e]);
+  }
+#endif
+  const Extended x = ExtendedFromInteger(m);
+  return NarrowMagnitudeToDouble(e >= 0 ? x * PowerOfTen(e) : DivideByPowerOfTen(x, -e));
+}
+
+// |v| scaled by 10^k in the same up-to-three steps, each step rounded to a
+// 64-bit significand: multiplying for k >= 0, dividing by the factors of
+// 10^|k| for k < 0.
+inline Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
+  if (k >= 0 && k < detail::kPow10LowCount) return Magnitude(v) * detail::kPow10Low[k];
+  return detail::ScaleByPowerOfTenSlow(Magnitude(v), k);
+}
 
 }  // namespace quarnel

@@ -16,15 +16,17 @@
 
 namespace quarnel {
 
+// A file's warnings are told in this order: the minima first, as what they
+// do reaches every file of the run.
 enum class WarningKind : unsigned char {
+  InfiniteMinimumX,  // the line that made the smallest x -INF
+  InfiniteMinimumY,  // the line that made the smallest y -INF
   ByteOrderMark,     // the file starts with a UTF-8 byte-order mark
   WideText,          // UTF-16 text: a UTF-16 byte-order mark or NUL bytes in line 1
   FewerNumbers,      // a line with fewer than three numbers of its own
   MixedSeparators,   // a line whose two separators differ
   NonFiniteValue,    // a value written as INF or NAN
   BeyondFloatRange,  // a finite value beyond the 32-bit float range
-  InfiniteMinimumX,  // the line that made the smallest x -INF
-  InfiniteMinimumY,  // the line that made the smallest y -INF
 };
 inline constexpr std::size_t kWarningKindCount = 8;
 
@@ -50,7 +52,9 @@ inline constexpr std::size_t kExcerptLength = 40;
 
 // Whether a value written as text reads back into a 32-bit float: false for
 // INF, NAN and magnitudes beyond FLT_MAX.
-inline bool FitsFloat(Extended v) noexcept { return std::fabs(v) <= Extended{FLT_MAX}; }
+inline bool FitsFloat(Extended v) noexcept {
+  return DecodeExtended(v).exponentField != 0x7FFF && Magnitude(v) <= Extended{FLT_MAX};
+}
 
 // Whether a value read, and its difference with another such value, surely
 // fits a 32-bit float: a quick test on doubles, false for INF and NAN.

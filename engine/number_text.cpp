@@ -206,16 +206,13 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
   int exponent = ((b * 19728) >> 16) + 1;
 
   // Step 3: the 18-digit intermediate, rounded at each stated point.
-  constexpr Extended kTenTo18 = 1e18L;
+  const Extended tenTo18 = PowerOfTen(kIntermediateDigits);
   Extended scaled = RoundToInteger(ScaleByPowerOfTen(v, kIntermediateDigits - exponent));
-  while (scaled >= kTenTo18) {
-    scaled = RoundToInteger(scaled / 10);
+  while (scaled >= tenTo18) {
+    scaled = RoundToInteger(DivideByPowerOfTen(scaled, 1));
     ++exponent;
   }
-  // An integer below 10^18: converting it in the current rounding mode is
-  // exact and, unlike a cast (which truncates), needs no change of the x87
-  // control word.
-  const auto s = static_cast<std::uint64_t>(__builtin_llrintl(scaled));
+  const std::uint64_t s = IntegerValue(scaled);  // below 10^18
 
   // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;

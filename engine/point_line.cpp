@@ -34,16 +34,37 @@ bool OwnNumber(const char* field, const NumberScan& scan, const char* next) noex
   return scan.end != field && (next == nullptr || next >= scan.end);
 }
 
+// The x and y fields of a line and the separators after them (nullptr
+// where the line has none); y is scanned only when the first one exists.
+struct XYFields {
+  NumberScan x;
+  NumberScan y;
+  const char* first;
+  const char* second;
+};
+
+XYFields ScanXY(const char* line) noexcept {
+  XYFields f{ScanNumber(line), {0.0, nullptr}, nullptr, nullptr};
+  f.first = FindSeparator(SeparatorSearchStart(line, f.x));
+  if (f.first == nullptr) return f;
+  f.y = ScanNumber(f.first + 1);
+  f.second = FindSeparator(SeparatorSearchStart(f.first + 1, f.y));
+  return f;
+}
+
 }  // namespace
 
+PointFields ReadPointXY(const char* line) noexcept {
+  const XYFields f = ScanXY(line);
+  if (f.first == nullptr) return {f.x.value, 0.0, false, nullptr};
+  return {f.x.value, f.y.value, true, f.second != nullptr ? f.second + 1 : nullptr};
+}
+
 PointLineShape ParsePointLine(const char* line) noexcept {
-  const NumberScan x = ScanNumber(line);
+  const auto [x, y, first, second] = ScanXY(line);
   PointX = x.value;
-  const char* first = FindSeparator(SeparatorSearchStart(line, x));
   if (first == nullptr) return PointLineShape::FewerNumbers;
-  const NumberScan y = ScanNumber(first + 1);
   PointY = y.value;
-  const char* second = FindSeparator(SeparatorSearchStart(first + 1, y));
   if (second == nullptr) return PointLineShape::FewerNumbers;
   const NumberScan z = ScanNumber(second + 1);
   PointZ = z.value;

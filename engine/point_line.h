@@ -32,4 +32,15 @@ enum class PointLineShape : unsigned char {
 // Returns how the fields met the values.
 PointLineShape ParsePointLine(const char* line) noexcept;
 
+// What ParsePointLine reads of a line, without touching the point values:
+// x; y when the line has a separator; where the z field starts (just past
+// the next separator) or nullptr when there is none. z itself is not read.
+struct PointFields {
+  double x;
+  double y;
+  bool hasY;
+  const char* z;
+};
+PointFields ReadPointXY(const char* line) noexcept;
+
 }  // namespace quarnel

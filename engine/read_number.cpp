@@ -8,7 +8,8 @@
 // Value: the first 19 significant digits form an exact integer M; later
 // digits are dropped (they still count for the magnitude). M * 10^E is formed
 // with a 64-bit significand, one multiplication or division by 10^|E|, then
-// narrowed to a double by NarrowMagnitudeToDouble. The sign comes last.
+// narrowed to a double by NarrowMagnitudeToDouble (ReaderValue). The sign
+// comes last.
 #include "read_number.h"
 
 #include <algorithm>
@@ -129,10 +130,8 @@ NumberScan ScanNumber(const char* text) noexcept {
 
   if (mantissa == 0) return Result(negative, 0.0, p);
 
-  const Extended m = static_cast<Extended>(mantissa);
   const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
-  const Extended magnitude = e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
-  return Result(negative, NarrowMagnitudeToDouble(magnitude), p);
+  return Result(negative, ReaderValue(mantissa, e), p);
 }
 
 double ReadNumber(const char* text) noexcept { return ScanNumber(text).value; }

@@ -1,7 +1,6 @@
 #include "staging_formatter.h"
 
 #include <cstring>
-#include <system_error>
 
 #include "number_text.h"
 
@@ -9,69 +8,18 @@ namespace quarnel {
 
 StagingFormatter::StagingFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                                    bool useWorker)
-    : points_(points), scalars_(scalars) {
-  for (Batch& batch : batches_) batch.reserve(kBatchSize);
-  if (!useWorker) return;
-  try {
-    worker_ = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
-    // No thread to be had (a process or memory limit): format inline.
-  }
-}
-
-StagingFormatter::~StagingFormatter() {
-  if (!worker_.joinable()) return;
-  {
-    std::unique_lock lock(mutex_);
-    WaitIdle(lock);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
-}
-
-void StagingFormatter::WaitIdle(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return pending_ == nullptr; });
-}
-
-void StagingFormatter::Hand() {
-  if (!worker_.joinable()) {
-    Format(*fill_);
-    fill_->clear();
-    return;
-  }
-  {
-    std::unique_lock lock(mutex_);
-    WaitIdle(lock);
-    pending_ = fill_;
-  }
-  changed_.notify_all();
-  fill_ = fill_ == &batches_[0] ? &batches_[1] : &batches_[0];
-  fill_->clear();
+    : points_(points),
+      scalars_(scalars),
+      worker_([this](Batch& batch) { Format(batch); }, useWorker) {
+  worker_.Filling().reserve(kBatchSize);
 }
 
 void StagingFormatter::Drain() {
-  if (!fill_->empty()) Hand();
-  if (!worker_.joinable()) return;
-  std::unique_lock lock(mutex_);
-  WaitIdle(lock);
+  if (!worker_.Filling().empty()) worker_.Hand();
+  worker_.Drain();
 }
 
-void StagingFormatter::Work() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stop_ || pending_ != nullptr; });
-    if (pending_ == nullptr) return;  // stopping, nothing left
-    Batch* batch = pending_;
-    lock.unlock();
-    Format(*batch);
-    lock.lock();
-    pending_ = nullptr;
-    changed_.notify_all();
-  }
-}
-
-void StagingFormatter::Format(const Batch& batch) noexcept {
+void StagingFormatter::Format(Batch& batch) noexcept {
   const char separator = separator_;
   for (const PointRecord& r : batch) {
     char* p = points_.Reserve(3 * kMaxFixedTextLength + 4);
@@ -91,6 +39,7 @@ void StagingFormatter::Format(const Batch& batch) noexcept {
     std::memcpy(s, z, zLine);
     scalars_.Commit(s + zLine);
   }
+  batch.clear();
 }
 
 }  // namespace quarnel

@@ -2,13 +2,11 @@
 // while the caller reads and parses the next lines.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "batch_worker.h"
 #include "extended.h"
 #include "file_io.h"
 
@@ -33,15 +31,13 @@ class StagingFormatter {
   // told so; otherwise in the caller's thread.
   StagingFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                    bool useWorker = std::thread::hardware_concurrency() > 1);
-  ~StagingFormatter();
-  StagingFormatter(const StagingFormatter&) = delete;
-  StagingFormatter& operator=(const StagingFormatter&) = delete;
 
   void SetSeparator(char separator) noexcept { separator_ = separator; }
 
   void Add(const PointRecord& record) {
-    fill_->push_back(record);
-    if (fill_->size() == kBatchSize) Hand();
+    Batch& batch = worker_.Filling();
+    batch.push_back(record);
+    if (batch.size() == kBatchSize) worker_.Hand();
   }
 
   // Returns once every record added so far is in the writers.
@@ -51,21 +47,12 @@ class StagingFormatter {
   static constexpr std::size_t kBatchSize = 8192;
   using Batch = std::vector<PointRecord>;
 
-  void Hand();  // passes the filled batch on, taking back an empty one
-  void WaitIdle(std::unique_lock<std::mutex>& lock);
-  void Format(const Batch& batch) noexcept;
-  void Work();
+  void Format(Batch& batch) noexcept;  // and empties it
 
   io::BufferedWriter& points_;
   io::BufferedWriter& scalars_;
   char separator_ = '.';
-  Batch batches_[2];
-  Batch* fill_ = &batches_[0];
-  Batch* pending_ = nullptr;  // handed to the worker, not yet formatted
-  bool stop_ = false;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread worker_;  // not started on a single core: batches are formatted inline
+  BatchWorker<Batch> worker_;  // last: its thread uses the members above
 };
 
 }  // namespace quarnel

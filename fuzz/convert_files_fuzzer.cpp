@@ -126,8 +126,8 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
       quarnel::Extended x = quarnel::PointX;
       quarnel::Extended y = quarnel::PointY;
       if (normalize) {
-        x -= minX;
-        y -= minY;
+        x = quarnel::Difference(quarnel::PointX, minX);
+        y = quarnel::Difference(quarnel::PointY, minY);
       }
       expected[i].pointLines.push_back(quarnel::FormatFixed(x) + " " + quarnel::FormatFixed(y) +
                                        " " + quarnel::FormatFixed(quarnel::PointZ));

@@ -17,11 +17,17 @@
 
 namespace {
 
-using quarnel::Extended;
+// The values are checked in the x87's long double (the fuzzers build for
+// x86-64 only) and handed to the engine as the same 80 bits.
+using Extended = long double;
 using quarnel::fuzz::Check;
 
+quarnel::ExtendedBits BitsOf(Extended v) { return quarnel::BitsOfX87(v); }
+
+quarnel::Extended ForEngine(Extended v) { return quarnel::EncodeExtended(BitsOf(v)); }
+
 std::string Describe(Extended v) {
-  const quarnel::ExtendedBits bits = quarnel::DecodeExtended(v);
+  const quarnel::ExtendedBits bits = BitsOf(v);
   char text[96];
   std::snprintf(text, sizeof text, "sign %d exponent 0x%04x significand 0x%016llx (%.21Lg)",
                 bits.negative ? 1 : 0, bits.exponentField,
@@ -66,20 +72,20 @@ void CheckCloseness(Extended v, const std::string& text) {
 }
 
 void CheckText(Extended v, bool fromDouble) {
-  const std::string text = quarnel::FormatFixed(v);
+  const std::string text = quarnel::FormatFixed(ForEngine(v));
   const std::string fault = quarnel::fuzz::FixedTextFault(text);
   Check(fault.empty(), fault + ": " + text + " for " + Describe(v));
 
   // The separator is the only thing the setting changes.
   char withComma[quarnel::kMaxFixedTextLength];
-  const char* const end = quarnel::WriteFixed(withComma, v, ',');
+  const char* const end = quarnel::WriteFixed(withComma, ForEngine(v), ',');
   std::string expected = text;
   for (char& c : expected) {
     if (c == '.') c = ',';
   }
   Check(std::string(static_cast<const char*>(withComma), end) == expected, "separator ',' changes more than the point");
 
-  const quarnel::ExtendedBits bits = quarnel::DecodeExtended(v);
+  const quarnel::ExtendedBits bits = BitsOf(v);
   if (const char* special = SpecialText(bits)) {
     Check(text == special, "text " + text + " for " + Describe(v));
   } else {
@@ -88,7 +94,7 @@ void CheckText(Extended v, bool fromDouble) {
   if (fromDouble && text.find('E') != std::string::npos) {
     Check(text.size() <= 21, "scientific text of a double longer than 21: " + text);
   }
-  if (const auto reference = quarnel::fuzz::ReferenceFormatFixed(v)) {
+  if (const auto reference = quarnel::fuzz::ReferenceFormatFixed(ForEngine(v))) {
     Check(*reference == text, "text " + text + " but the reference gives " + *reference +
                                   " for " + Describe(v));
   }

@@ -4,6 +4,9 @@
 #
 #   scripts/install-deps.sh           what the build and the test suite need
 #   scripts/install-deps.sh --tools   that, and the optional tools too
+#   scripts/install-deps.sh PACKAGE...  that, and the packages named (for
+#                                       scripts that need more, such as
+#                                       scripts/cross-test.sh)
 #   scripts/install-deps.sh --help
 set -euo pipefail
 
@@ -21,13 +24,15 @@ tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-
 tools=(mawk time)
 
 packages=("${build[@]}" "${tests[@]}")
-case "${1:-}" in
-  "") ;;
-  --tools) packages+=("${tools[@]}") ;;
-  -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) echo "install-deps.sh: unknown argument '$1'" >&2
-     echo "Try 'scripts/install-deps.sh --help'" >&2; exit 2 ;;
-esac
+for argument in "$@"; do
+  case "$argument" in
+    --tools) packages+=("${tools[@]}") ;;
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "install-deps.sh: unknown argument '$argument'" >&2
+        echo "Try 'scripts/install-deps.sh --help'" >&2; exit 2 ;;
+    *) packages+=("$argument") ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

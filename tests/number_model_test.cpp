@@ -73,9 +73,8 @@ Extended ExtendedOf(const ExtendedFields& f) {
 
 std::string Describe(const ExtendedFields& f) {
   char text[96];
-  std::snprintf(text, sizeof text, "sign %d, exponent field 0x%04x, significand 0x%016llx (%La)",
-                f.negative ? 1 : 0, f.exponentField,
-                static_cast<unsigned long long>(f.significand), ExtendedOf(f));
+  std::snprintf(text, sizeof text, "sign %d, exponent field 0x%04x, significand 0x%016llx",
+                f.negative ? 1 : 0, f.exponentField, static_cast<unsigned long long>(f.significand));
   return text;
 }
 
@@ -152,10 +151,10 @@ TEST(ExactModel, ReadsTheHandWorkedNumbers) {
 
 TEST(ExactModel, WritesTheHandWorkedTexts) {
   for (const testing::WorkedText& c : testing::kWorkedTexts) {
-    EXPECT_EQ(ModelFormatFixed(FieldsOf(c.value), '.'), c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(ModelFormatFixed(FieldsOf(c.value), '.'), c.text) << c.text;
   }
   // Kept in the extended format, not rounded to a double first.
-  const Extended difference = Extended{8176368.0037065} - Extended{-4812919.713};
+  const Extended difference = Difference(8176368.0037065, -4812919.713);
   EXPECT_EQ(ModelFormatFixed(FieldsOf(difference), '.'), "12989287.716707");
   EXPECT_EQ(ModelFormatFixed(FieldsOfDouble(-2.25), ','), "-2,250000");
   // A zero exponent field reads as zero whatever the significand.
@@ -308,12 +307,12 @@ TEST(FormatFixedAgainstModel, DifferencesOfDoubles) {
     const int center = UniformInt(rng, -1000, 1000);
     const double a = RandomDouble(rng, center - 60, center + 60);
     const double b = RandomDouble(rng, center - 60, center + 60);
-    check.Value(Extended{a} - Extended{b}, i % 8 == 0 ? ',' : '.');
+    check.Value(Difference(a, b), i % 8 == 0 ? ',' : '.');
   }
   for (int i = 0; i < 5000; ++i) {
     const double a = RandomDouble(rng, -30, 50);
     const double b = RandomDouble(rng, -30, 50);
-    check.Value(Extended{a} - Extended{b});
+    check.Value(Difference(a, b));
   }
 }
 
@@ -377,7 +376,8 @@ TEST(ReadNumberAgainstModel, MagnitudesAround1e15) {
 TEST(ReadNumberAgainstModel, SubnormalAndOverflowBoundaries) {
   Rng rng(kSeed + 10);
   ReadComparison check;
-  const Extended boundaries[] = {
+  // Texts near the boundaries: long double only shapes the inputs here.
+  const long double boundaries[] = {
       0x1p-1075L,  0x1p-1074L, 0x1.8p-1074L, 0x1p-1073L, 0x1p-1022L - 0x1p-1075L,
       0x1p-1022L,  0x1p1023L,  0x1.fffffffffffffp1023L,
       0x1.fffffffffffff8p1023L,  // halfway from the largest double to 2^1024
@@ -385,8 +385,8 @@ TEST(ReadNumberAgainstModel, SubnormalAndOverflowBoundaries) {
   };
   std::uniform_real_distribution<double> nudge(-1e-16, 1e-16);
   for (int i = 0; i < 20000; ++i) {
-    const Extended boundary = boundaries[i % std::size(boundaries)];
-    const Extended value = boundary * (1 + Extended{nudge(rng)} * (i % 3 == 0 ? 1e-3L : 1));
+    const long double boundary = boundaries[i % std::size(boundaries)];
+    const long double value = boundary * (1 + nudge(rng) * (i % 3 == 0 ? 1e-3L : 1));
     std::string text = TextNear(rng, value, UniformInt(rng, 16, 25));
     if (i % 2 != 0) text.insert(0, 1, '-');
     check.Text(text);
@@ -406,7 +406,7 @@ TEST(ReadNumberAgainstModel, NearHalfwayPointsOfDoubles) {
     const double d = std::fabs(i % 4 == 0 ? RandomFiniteDouble(rng) : RandomDouble(rng, -80, 80));
     const double next = std::nextafter(d, std::numeric_limits<double>::infinity());
     if (std::isinf(next)) continue;
-    const Extended halfway = (Extended{d} + Extended{next}) / 2;  // exact: one bit more
+    const long double halfway = (static_cast<long double>(d) + next) / 2;  // exact: one bit more
     check.Text(TextNear(rng, halfway, UniformInt(rng, 15, 30)));
   }
 }

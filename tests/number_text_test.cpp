@@ -13,7 +13,7 @@ namespace {
 TEST(FormatFixed, WorkedValues) {
   DecimalSeparator = '.';
   for (const testing::WorkedText& c : testing::kWorkedTexts) {
-    EXPECT_EQ(FormatFixed(c.value), c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(FormatFixed(c.value), c.text);
   }
 }
 
@@ -28,9 +28,10 @@ TEST(FormatFixed, UsesTheDecimalSeparatorEverywhere) {
 TEST(FormatFixed, ExtendedOnlyValues) {
   // Values no double holds: the extremes of the extended range, and
   // encodings the arithmetic does not accept.
-  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::max()), "1.18973149535723E4932");
-  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::min()), "0.000000");
-  EXPECT_EQ(FormatFixed(std::numeric_limits<Extended>::denorm_min()), "0.000000");
+  const Extended largest = EncodeExtended({false, 0x7FFE, ~0ull});
+  EXPECT_EQ(FormatFixed(largest), "1.18973149535723E4932");
+  EXPECT_EQ(FormatFixed(EncodeExtended({false, 1, 1ull << 63})), "0.000000");  // smallest normal
+  EXPECT_EQ(FormatFixed(EncodeExtended({false, 0, 1})), "0.000000");  // smallest subnormal
   const Extended unnormal = EncodeExtended({false, 0x3FFF, 0x4000000000000000ull});
   EXPECT_EQ(FormatFixed(unnormal), "NAN");
   const Extended pseudoInfinity = EncodeExtended({true, 0x7FFF, 0});
@@ -38,8 +39,8 @@ TEST(FormatFixed, ExtendedOnlyValues) {
 }
 
 TEST(FormatFixed, NeverLongerThanItsLimit) {
-  const Extended values[] = {-123456789012345.4L, -0.000001L, -1.7976931348623157e308L,
-                             -std::numeric_limits<Extended>::max()};
+  const Extended values[] = {-123456789012345.4, -0.000001, -1.7976931348623157e308,
+                             EncodeExtended({true, 0x7FFE, ~0ull})};
   for (Extended v : values) EXPECT_LE(FormatFixed(v).size(), kMaxFixedTextLength);
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,10 +53,13 @@ std::string Points(int lines, unsigned seed) {
   return text;
 }
 
-Launch Convert(std::vector<std::string> args) {
+// The converter and its arguments; in a cross build the converter's path
+// comes after the emulator's command.
+Launch Convert(const std::vector<std::string>& args) {
   Launch launch;
-  launch.args = std::move(args);
-  launch.args.insert(launch.args.begin(), QUARNEL_CONVERT_PATH);
+  std::istringstream command(QUARNEL_CONVERT_PATH);
+  for (std::string word; command >> word;) launch.args.push_back(word);
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
   return launch;
 }
 

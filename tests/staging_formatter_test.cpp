@@ -20,7 +20,7 @@ TEST(StagingFormatter, WorkerThreadWritesTheSameBytes) {
   std::vector<PointRecord> records;
   for (int i = 0; i < 20000; ++i) {
     const double x = coordinate(random);
-    records.push_back({static_cast<Extended>(x) - 12.5L, coordinate(random), coordinate(random)});
+    records.push_back({Difference(x, 12.5), coordinate(random), coordinate(random)});
   }
 
   std::string written[2][2];

@@ -22,15 +22,20 @@ def nearest64(n):
     return q, shift
 
 
-def literal(n):
+def entry(n):
+    """The entry as its x87 fields (significand with the integer bit, biased
+    exponent) and as a long double literal; extended.h picks one."""
     m, e = nearest64(n)
-    return f"0x{m:X}p{e:+d}L"
+    length = m.bit_length()
+    significand = m << (64 - length)
+    field = e + length - 1 + 16383
+    return f"QUARNEL_POW10(0x{significand:016X}, {field}, 0x{m:X}p{e:+d}L)"
 
 
 def table(name, exponents, comment):
     rows = [f"// {comment}", f"inline constexpr Extended {name}[] = {{"]
     for n in exponents:
-        rows.append(f"    {literal(n)},  // 1e{n}")
+        rows.append(f"    {entry(n)},  // 1e{n}")
     rows.append("};")
     return "\n".join(rows)
 

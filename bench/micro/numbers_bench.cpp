@@ -26,7 +26,8 @@ constexpr std::uint64_t kSeed = 20240601;
 struct DataSet {
   std::vector<std::string> lines;
   std::vector<const char*> fields;
-  std::vector<Extended> values;
+  std::vector<double> read;
+  std::vector<Extended> values;  // the same, widened
 };
 
 template <typename WriteLine>
@@ -47,7 +48,8 @@ DataSet MakeDataSet(WriteLine writeLine) {
       if (*p == ' ' || *p == ',' || *p == ';') data.fields.push_back(p + 1);
     }
   }
-  for (const char* field : data.fields) data.values.push_back(quarnel::ReadNumber(field));
+  for (const char* field : data.fields) data.read.push_back(quarnel::ReadNumber(field));
+  data.values.assign(data.read.begin(), data.read.end());
   return data;
 }
 
@@ -66,16 +68,16 @@ const DataSet& Hard() {
 const std::vector<Extended>& SurveyNormalized() {
   static const std::vector<Extended> values = [] {
     const DataSet& data = Survey();
-    Extended minX = data.values[0];
-    Extended minY = data.values[1];
-    for (std::size_t i = 0; i + 2 < data.values.size(); i += 3) {
-      if (data.values[i] < minX) minX = data.values[i];
-      if (data.values[i + 1] < minY) minY = data.values[i + 1];
+    double minX = data.read[0];
+    double minY = data.read[1];
+    for (std::size_t i = 0; i + 2 < data.read.size(); i += 3) {
+      if (data.read[i] < minX) minX = data.read[i];
+      if (data.read[i + 1] < minY) minY = data.read[i + 1];
     }
     std::vector<Extended> shifted;
-    for (std::size_t i = 0; i + 2 < data.values.size(); i += 3) {
-      shifted.push_back(data.values[i] - minX);
-      shifted.push_back(data.values[i + 1] - minY);
+    for (std::size_t i = 0; i + 2 < data.read.size(); i += 3) {
+      shifted.push_back(quarnel::Difference(data.read[i], minX));
+      shifted.push_back(quarnel::Difference(data.read[i + 1], minY));
     }
     return shifted;
   }();

@@ -62,8 +62,7 @@ inline const WorkedText kWorkedTexts[] = {
     {1003941789.248855, "1003941789.248860"},
     // A difference formed with a 64-bit significand and formatted unrounded;
     // narrowed to a double first it would read 12989287.716706.
-    {static_cast<Extended>(8176368.0037065) - static_cast<Extended>(-4812919.713),
-     "12989287.716707"},
+    {Difference(8176368.0037065, -4812919.713), "12989287.716707"},
 };
 
 }  // namespace quarnel::testing

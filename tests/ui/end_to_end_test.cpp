@@ -88,7 +88,14 @@ TEST_F(EndToEndTest, OddNamesSelectedInTheListingAreConvertedBesideThemselves) {
   const std::string stems[] = {R"(site "A")", "star*", "what?", " leading", "H\xF6he_Messung"};
   for (const std::string& stem : stems) std::ofstream(folder + '/' + stem + ".xyz") << "1 2 3\n";
   const std::string parent = QFileInfo(Folder()).absolutePath().toStdString();
-  const auto before = std::distance(std::filesystem::directory_iterator(parent), {});
+  // Other tests make their folders beside this one at the same time: count
+  // only what a misread name would write there, outputs.
+  const auto outputsBeside = [&] {
+    return std::ranges::count_if(std::filesystem::directory_iterator(parent), [](const auto& entry) {
+      return entry.path().extension() == ".vtk" || entry.path().filename() == ".vtk";
+    });
+  };
+  const auto before = outputsBeside();
 
   ClickStart({[&](QWidget* modal) {
     OpenFileDialog* dialog = FileDialog(modal);
@@ -105,7 +112,7 @@ TEST_F(EndToEndTest, OddNamesSelectedInTheListingAreConvertedBesideThemselves) {
   for (const std::string& stem : stems) expected.insert(expected.end(), {stem + ".vtk", stem + ".xyz"});
   std::ranges::sort(expected);
   EXPECT_EQ(written, expected);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(parent), {}), before) << "nothing beside the folder";
+  EXPECT_EQ(outputsBeside(), before) << "nothing beside the folder";
   for (const std::string& stem : stems) {
     EXPECT_EQ(Points(folder + '/' + stem + ".vtk"),
               "POINTS 1 float\r\n1.000000 2.000000 3.000000\r\n")
