@@ -73,11 +73,11 @@ for set in "survey.xyz" "hard.xyz" "hard.xyz hard_two.xyz"; do
   for mode in "" "-n"; do
     mkdir -p "$work/cross"
     for f in $set; do cp "$work/$f" "$work/cross/"; done
-    (cd "$work/cross" && "${qemu[@]}" "$converter_cross" $mode $set)
+    (cd "$work/cross" && "${qemu[@]}" "$converter_cross" -q $mode $set)
     for reference in "${references[@]}"; do
       mkdir -p "$work/host"
       for f in $set; do cp "$work/$f" "$work/host/"; done
-      (cd "$work/host" && "$reference" $mode $set)
+      (cd "$work/host" && "$reference" -q $mode $set)
       for f in $set; do
         out=${f%.xyz}.vtk
         if cmp -s "$work/host/$out" "$work/cross/$out"; then
