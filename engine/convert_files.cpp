@@ -114,7 +114,9 @@ class Run {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       {
-        MinimumSearch search(MinX, MinY);
+        // In this thread: on two cores, handing the lines to the second
+        // one measured slower than parsing x and y right here (bench/README).
+        MinimumSearch search(MinX, MinY, /*useWorker=*/false);
         for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
           if (refusals_.Of(i).empty()) SearchMinimum(i, search);
         }
