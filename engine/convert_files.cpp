@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -114,19 +113,13 @@ class Run {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       {
-        // In this thread: on two cores, handing the lines to the second
-        // one measured slower than parsing x and y right here (bench/README).
-        MinimumSearch search(MinX, MinY, /*useWorker=*/false);
+        MinimumSearch search(MinX, MinY);
         for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
           if (refusals_.Of(i).empty()) SearchMinimum(i, search);
         }
         search.Finish();
       }
       if (options_.onMinima && !cancelled_) options_.onMinima(MinX, MinY);
-      // The line that made a minimum -INF is warned about where the
-      // conversion meets it again: the first such line in processing order.
-      warnMinimumX_ = std::isinf(MinX);
-      warnMinimumY_ = std::isinf(MinY);
     }
     collector_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
@@ -234,14 +227,6 @@ class Run {
       const PointLineShape shape = ParsePointLine(line);
       ++PointCount;
       collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
-      if (warnMinimumX_ && PointX == MinX) [[unlikely]] {
-        collector_.CheckMinimum(WarningKind::InfiniteMinimumX, MinX, PointCount, {line, length});
-        warnMinimumX_ = false;
-      }
-      if (warnMinimumY_ && PointY == MinY) [[unlikely]] {
-        collector_.CheckMinimum(WarningKind::InfiniteMinimumY, MinY, PointCount, {line, length});
-        warnMinimumY_ = false;
-      }
       if (writing) formatter_.Add(CurrentPoint());
       progress_.Poll(Position(i), false, input_);
     }
@@ -328,8 +313,6 @@ class Run {
   ProgressThrottle progress_;
   ProblemList problems_;
   bool cancelled_ = false;
-  bool warnMinimumX_ = false;  // until the line that made it -INF is met
-  bool warnMinimumY_ = false;
   double MinX = DBL_MAX;
   double MinY = DBL_MAX;
   LineReader input_;

@@ -13,27 +13,27 @@
 namespace quarnel::io {
 namespace {
 
-// The open is non-blocking, so that a FIFO with nobody at its other end
-// reads as empty at once instead of hanging the run; the flag is cleared
-// again right after, for ordinary blocking reads.
-int OpenBlocking(const char* path, int flags, int& error) noexcept {
-  const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
+// Opens an existing file for reading, following links. The open is
+// non-blocking, so that a FIFO with nobody at its other end reads as empty
+// at once instead of hanging the run; the flag is cleared again right
+// after, for ordinary blocking reads. On failure `error` holds the errno.
+FileHandle OpenForReading(const char* path, int& error) noexcept {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
-    return fd;
+    return {};
   }
+  FileHandle file(fd);
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     error = errno;
-    ::close(fd);
-    return -1;
+    return {};
   }
   error = 0;
-  return fd;
+  return file;
 }
 
-}  // namespace
-
+// write() until all is written; 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -47,8 +47,6 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   }
   return 0;
 }
-
-namespace {
 
 // read() that retries after a signal, unless the signal came to cancel.
 ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept {
@@ -80,10 +78,6 @@ int FileHandle::Close() noexcept {
   const int result = ::close(fd_);
   fd_ = -1;
   return result == 0 ? 0 : errno;
-}
-
-FileHandle OpenForReading(const char* path, int& error) noexcept {
-  return FileHandle(OpenBlocking(path, O_RDONLY, error));
 }
 
 // ---------------------------------------------------------------- writer

@@ -39,13 +39,6 @@ class FileHandle {
   int fd_ = -1;
 };
 
-// Opens an existing file for reading, following links and without waiting
-// on a FIFO. On failure the handle is closed and `error` holds the errno.
-FileHandle OpenForReading(const char* path, int& error) noexcept;
-
-// write() until all is written; 0 or the errno of the failure.
-int WriteAll(int fd, const char* data, std::size_t size) noexcept;
-
 // A writer through a fixed buffer into a descriptor it does not own. Attach
 // starts it in a good state; after the first failed write it takes no
 // further writes until the next Attach, and error() tells why. Output and
@@ -89,7 +82,6 @@ class BufferedWriter {
   // set when reading failed.
   std::int64_t CopyFrom(int source, std::uint64_t limit, int& readError) noexcept;
 
-  [[nodiscard]] bool IsAttached() const noexcept { return fd_ >= 0; }
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesWritten() const noexcept { return written_ + used_; }
 

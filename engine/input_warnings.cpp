@@ -87,6 +87,14 @@ void InputWarningCollector::NoteShape(std::uint64_t lineNumber, std::string_view
 
 void InputWarningCollector::NoteValues(std::uint64_t lineNumber, std::string_view line,
                                        double x, double y, double z) {
+  if (minimumXPending_ && x == minX_) {
+    Note(WarningKind::InfiniteMinimumX, lineNumber, line);
+    minimumXPending_ = false;
+  }
+  if (minimumYPending_ && y == minY_) {
+    Note(WarningKind::InfiniteMinimumY, lineNumber, line);
+    minimumYPending_ = false;
+  }
   // The same single subtraction as the run's, at 64-bit significand.
   const Extended written[] = {shifted_ ? Difference(x, minX_) : Extended{x},
                               shifted_ ? Difference(y, minY_) : Extended{y}, Extended{z}};

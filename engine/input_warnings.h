@@ -64,12 +64,16 @@ inline bool SurelyFitsFloat(double v) noexcept { return std::fabs(v) < 0x1p120; 
 // few comparisons for a line with nothing to note.
 class InputWarningCollector {
  public:
-  // Whether the x and y written are shifted by minima, and by which.
+  // Whether the x and y written are shifted by minima, and by which. A
+  // minimum of -INF is told once in the run, at the first line converted
+  // whose x (or y) is that minimum: the line that made it so.
   void SetShift(bool shifted, double minX, double minY) noexcept {
     shifted_ = shifted;
     minX_ = minX;
     minY_ = minY;
     shiftSurelyFits_ = !shifted || (SurelyFitsFloat(minX) && SurelyFitsFloat(minY));
+    minimumXPending_ = shifted && std::isinf(minX);
+    minimumYPending_ = shifted && std::isinf(minY);
   }
 
   // A line read for conversion (counted from 1), its shape and the values
@@ -82,12 +86,6 @@ class InputWarningCollector {
         [[unlikely]] {
       NoteValues(lineNumber, line, x, y, z);
     }
-  }
-
-  // A minimum just lowered by a line of the minimum search.
-  void CheckMinimum(WarningKind kind, double minimum, std::uint64_t lineNumber,
-                    std::string_view line) {
-    if (std::isinf(minimum)) [[unlikely]] Note(kind, lineNumber, line);
   }
 
   // Moves what was noted into `out`, one entry per kind in the order of the
@@ -104,6 +102,8 @@ class InputWarningCollector {
   void CheckEncoding(std::string_view firstLine);
   void NoteShape(std::uint64_t lineNumber, std::string_view line, PointLineShape shape);
   // Looks at the values as they are written: x and y shifted, if they are.
+  // Every line of a run whose minimum is -INF comes here (the shift does
+  // not surely fit), so the minimum is looked for here too.
   void NoteValues(std::uint64_t lineNumber, std::string_view line, double x, double y,
                   double z);
   void Note(WarningKind kind, std::uint64_t lineNumber, std::string_view line);
@@ -114,6 +114,8 @@ class InputWarningCollector {
   double minX_ = 0;
   double minY_ = 0;
   bool shiftSurelyFits_ = true;
+  bool minimumXPending_ = false;
+  bool minimumYPending_ = false;
 };
 
 }  // namespace quarnel

@@ -42,12 +42,12 @@ State Sequential(const std::vector<std::string>& lines, State start) {
   return {start.minX, start.minY, PointX, PointY, PointZ};
 }
 
-State Searched(const std::vector<std::string>& lines, State start, bool useWorker) {
+State Searched(const std::vector<std::string>& lines, State start) {
   PointX = start.x;
   PointY = start.y;
   PointZ = start.z;
   {
-    MinimumSearch search(start.minX, start.minY, useWorker);
+    MinimumSearch search(start.minX, start.minY);
     for (const std::string& line : lines) search.Add(line.data(), line.size());
     search.Finish();
   }
@@ -56,8 +56,7 @@ State Searched(const std::vector<std::string>& lines, State start, bool useWorke
 
 void ExpectAsSequential(const std::vector<std::string>& lines, State start) {
   const State expected = Sequential(lines, start);
-  ExpectSame(Searched(lines, start, true), expected);
-  ExpectSame(Searched(lines, start, false), expected);
+  ExpectSame(Searched(lines, start), expected);
 }
 
 TEST(MinimumSearch, AsTheSequentialLoop) {
@@ -73,9 +72,9 @@ TEST(MinimumSearch, AsTheSequentialLoop) {
   ExpectAsSequential({}, {DBL_MAX, DBL_MAX, 1.0, 2.0, 3.0});
 }
 
-TEST(MinimumSearch, ManyBatchesInOrder) {
-  // Enough lines for many batches; values from a small set so that equal
-  // values of both signs of zero, missing fields and NaN meet across batches.
+TEST(MinimumSearch, ManyLinesInOrder) {
+  // Many lines with values from a small set, so that equal values of both
+  // signs of zero, missing fields and NaN meet in every order.
   std::mt19937_64 rng(7);
   const char* values[] = {"0", "-0", "+NAN", "-INF", "+INF", "1e-320", "-1e308", "12.5", ""};
   const char* separators[] = {" ", ",", ";", "\t"};
