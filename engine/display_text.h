@@ -1,4 +1,4 @@
-// Paths as they are shown in messages: a name may hold any byte but '/'
+// Paths as they are shown in messages, on the command line and in the window: a name may hold any byte but '/'
 // and NUL, and a newline or an escape sequence in it must not break or
 // recolour the line that names it.
 #pragma once
@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace quarnel::cli {
+namespace quarnel {
 
 // `text` with every control character written as an escape: \n, \r, \t,
 // and \xHH for the others (ESC is \x1b, DEL \x7f). Other bytes stay.
 std::string ForDisplay(std::string_view text);
 
-}  // namespace quarnel::cli
+}  // namespace quarnel

@@ -1,6 +1,6 @@
 #include "display_text.h"
 
-namespace quarnel::cli {
+namespace quarnel {
 
 std::string ForDisplay(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -25,4 +25,4 @@ std::string ForDisplay(std::string_view text) {
   return shown;
 }
 
-}  // namespace quarnel::cli
+}  // namespace quarnel
