@@ -1,6 +1,6 @@
-// Paths as they are shown in messages, on the command line and in the window: a name may hold any byte but '/'
-// and NUL, and a newline or an escape sequence in it must not break or
-// recolour the line that names it.
+// Paths as they are shown in messages, on the command line and in the
+// window: a name may hold any byte but '/' and NUL, and a newline or an
+// escape sequence in it must not break or recolour the line that names it.
 #pragma once
 
 #include <string>
