@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
@@ -39,12 +38,9 @@ class ProblemList {
     }
     problems_.push_back({position, path, message});
   }
-  // In processing order: the last listed path first.
-  std::vector<ConversionProblem> Take() {
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const auto& a, const auto& b) { return a.position > b.position; });
-    return std::move(problems_);
-  }
+  // In processing order (the last listed path first): each path reports
+  // while its turn is on.
+  std::vector<ConversionProblem> Take() { return std::move(problems_); }
 
  private:
   std::vector<ConversionProblem> problems_;
