@@ -76,12 +76,14 @@ inline Extended Difference(double a, double b) noexcept {
 
 inline Extended Magnitude(Extended v) noexcept { return std::fabs(v); }
 
-// The value of an integral v from 0 up to, not including, 2^63 (the x87
-// path never needs more): converting it in the current rounding mode is
-// exact and, unlike a cast (which truncates), needs no change of the x87
-// control word.
+// The value of an integral v from 0 up to, not including, 2^64: converting
+// it in the current rounding mode is exact and, unlike a cast (which
+// truncates), needs no change of the x87 control word. From 2^63 on, which
+// the signed conversion cannot hold, 2^63 is taken away first (exactly).
 inline std::uint64_t IntegerValue(Extended v) noexcept {
-  return static_cast<std::uint64_t>(__builtin_llrintl(v));
+  constexpr Extended kTwoTo63 = 0x1p63L;
+  if (v < kTwoTo63) return static_cast<std::uint64_t>(__builtin_llrintl(v));
+  return static_cast<std::uint64_t>(__builtin_llrintl(v - kTwoTo63)) + (std::uint64_t{1} << 63);
 }
 
 // Rounds to an integral value, ties to even. Below 2^63 in magnitude, adding
@@ -170,6 +172,27 @@ inline double ReaderValue(std::uint64_t m, int e) noexcept {
 inline Extended ScaleByPowerOfTen(Extended v, int k) noexcept {
   if (k >= 0 && k < detail::kPow10LowCount) return Magnitude(v) * detail::kPow10Low[k];
   return detail::ScaleByPowerOfTenSlow(Magnitude(v), k);
+}
+
+// IntegerValue(RoundToInteger(ScaleByPowerOfTen(v, k))) for a normal v (not
+// zero, subnormal, infinite or NaN) whose scaled value is below 2^64: the
+// number texts' scaled integer. One fused step for the table's powers.
+inline std::uint64_t ScaledToInteger(Extended v, int k) noexcept {
+#if QUARNEL_SOFT_ARITHMETIC
+  if (k >= 0 && k < detail::kPow10LowCount) return soft::ScaledInteger(v, detail::kPow10Low[k]);
+#endif
+  return IntegerValue(RoundToInteger(ScaleByPowerOfTen(v, k)));
+}
+
+// IntegerValue(RoundToInteger(ExtendedFromInteger(n) / 10)) for any n below
+// 2^64, in integers: the quotient q is below 2^61, which leaves at least
+// three bits of the 64-bit significand for the tenths, too many for their
+// rounding to reach or leave the half. So only a remainder of exactly 5 is
+// a tie, and it goes to the even q.
+constexpr std::uint64_t TenthToInteger(std::uint64_t n) noexcept {
+  const std::uint64_t q = n / 10;
+  const std::uint64_t r = n % 10;
+  return q + static_cast<std::uint64_t>(r > 5 || (r == 5 && (q & 1) != 0));
 }
 
 }  // namespace quarnel

@@ -11,6 +11,7 @@
 //  6. the fixed layout below 10^15, the scientific layout from there on.
 #include "number_text.h"
 
+#include <array>
 #include <cstring>
 
 namespace quarnel {
@@ -63,36 +64,49 @@ char* WriteZero(char* out, char separator) noexcept {
   return out + kFractionDigits;
 }
 
-// n / 10^k for 0 <= k <= 17 with constant divisors, which the compiler turns
-// into multiplications.
-std::uint64_t DivideByPowerOfTen(std::uint64_t n, int k) noexcept {
-  switch (k) {
-#define QUARNEL_CASE(K) \
-  case K:               \
-    return n / kPow10U64[K];
-    QUARNEL_CASE(0)
-    QUARNEL_CASE(1)
-    QUARNEL_CASE(2)
-    QUARNEL_CASE(3)
-    QUARNEL_CASE(4)
-    QUARNEL_CASE(5)
-    QUARNEL_CASE(6)
-    QUARNEL_CASE(7)
-    QUARNEL_CASE(8)
-    QUARNEL_CASE(9)
-    QUARNEL_CASE(10)
-    QUARNEL_CASE(11)
-    QUARNEL_CASE(12)
-    QUARNEL_CASE(13)
-    QUARNEL_CASE(14)
-    QUARNEL_CASE(15)
-    QUARNEL_CASE(16)
-    QUARNEL_CASE(17)
-#undef QUARNEL_CASE
-    default:
-      return n / kPow10U64[k];
-  }
+// n / 10^k for n below 2^61 and 0 <= k <= 18, as one multiplication by a
+// rounded-up reciprocal: with l = ceil(log2 10^k), the factor
+// ceil(2^(61 + l) / 10^k) is below 2^62 and exceeds 2^(61 + l) / 10^k by
+// less than 2^l / 10^k, too little to change the quotient of any n below
+// 2^61 (Granlund and Montgomery). No table of jumps, no divide instruction.
+struct DecimalDivisor {
+  std::uint64_t factor;
+  int shift;
+};
+
+constexpr DecimalDivisor MakeDecimalDivisor(std::uint64_t divisor) noexcept {
+  int l = 0;
+  while ((std::uint64_t{1} << l) < divisor) ++l;
+  const int shift = 61 + l;
+  const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
+  return {static_cast<std::uint64_t>((power + divisor - 1) / divisor), shift};
 }
+
+constexpr auto kDecimalDivisors = [] {
+  std::array<DecimalDivisor, 19> divisors{};
+  for (std::size_t k = 0; k < divisors.size(); ++k) divisors[k] = MakeDecimalDivisor(kPow10U64[k]);
+  return divisors;
+}();
+
+constexpr std::uint64_t kDividendLimit = std::uint64_t{1} << 61;
+
+constexpr std::uint64_t DivideByTenToThe(std::uint64_t n, int k) noexcept {
+  const DecimalDivisor& d = kDecimalDivisors[static_cast<std::size_t>(k)];
+  return static_cast<std::uint64_t>((static_cast<unsigned __int128>(n) * d.factor) >> d.shift);
+}
+
+// Around the multiples of every divisor, up to the largest dividend.
+constexpr bool DecimalDivisionHolds() noexcept {
+  for (int k = 0; k <= 18; ++k) {
+    const std::uint64_t d = kPow10U64[k];
+    const std::uint64_t top = kDividendLimit - 1;
+    for (std::uint64_t n : {top, top - top % d, top - top % d - 1, d, d - 1, 5 * d, 5 * d - 1}) {
+      if (DivideByTenToThe(n, k) != n / d) return false;
+    }
+  }
+  return true;
+}
+static_assert(DecimalDivisionHolds());
 
 inline void WritePair(char* out, std::uint32_t v) noexcept {
   std::memcpy(out, kDigitPairs + 2 * v, 2);
@@ -176,9 +190,9 @@ char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator)
     integerPart = kept / 1000000;
     millionths = kept % 1000000;
   } else {
-    const std::uint64_t unit = kPow10U64[kFractionDigits - zeros];
-    integerPart = kept / unit;
-    millionths = (kept % unit) * kPow10U64[zeros];
+    const int unitDigits = kFractionDigits - zeros;
+    integerPart = DivideByTenToThe(kept, unitDigits);
+    millionths = (kept - integerPart * kPow10U64[unitDigits]) * kPow10U64[zeros];
   }
   out = WriteUnsigned(out, integerPart);
   *out++ = separator;
@@ -205,26 +219,25 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
   const int b = static_cast<int>(bits.exponentField) - kExtendedBias;
   int exponent = ((b * 19728) >> 16) + 1;
 
-  // Step 3: the 18-digit intermediate, rounded at each stated point.
-  const Extended tenTo18 = PowerOfTen(kIntermediateDigits);
-  Extended scaled = RoundToInteger(ScaleByPowerOfTen(v, kIntermediateDigits - exponent));
-  while (scaled >= tenTo18) {
-    scaled = RoundToInteger(DivideByPowerOfTen(scaled, 1));
+  // Step 3: the 18-digit intermediate, rounded at each stated point. The
+  // scaled value is below 10^19 (the estimate is at most one too low).
+  std::uint64_t s = ScaledToInteger(v, kIntermediateDigits - exponent);
+  while (s >= kPow10U64[kIntermediateDigits]) {
+    s = TenthToInteger(s);
     ++exponent;
   }
-  const std::uint64_t s = IntegerValue(scaled);  // below 10^18
 
   // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;
   if (keep < 0) return WriteZero(out, separator);
   if (keep > kMaxSignificantDigits) keep = kMaxSignificantDigits;
 
-  // Step 5: half up on the digit after the kept ones. A carry out of the
-  // first digit leaves kept == 10^keep, which is the string "1" one decimal
-  // place higher.
-  const std::uint64_t head = DivideByPowerOfTen(s, kIntermediateDigits - 1 - keep);
-  std::uint64_t kept = head / 10;
-  if (head % 10 >= 5) ++kept;
+  // Step 5: half up on the digit after the kept ones, by adding half a unit
+  // of the last kept digit before dropping the rest (s + half < 2^61). A
+  // carry out of the first digit leaves kept == 10^keep, which is the
+  // string "1" one decimal place higher.
+  const int dropped = kIntermediateDigits - keep;
+  const std::uint64_t kept = DivideByTenToThe(s + 5 * kPow10U64[dropped - 1], dropped);
   if (kept == 0) return WriteZero(out, separator);
   const bool carriedOut = kept == kPow10U64[keep];
   if (carriedOut) ++exponent;

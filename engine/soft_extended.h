@@ -369,6 +369,31 @@ inline double NarrowedQuotient(std::uint64_t m, const Divisor& power) noexcept {
   return detail::NarrowNormal(quotient, exponent);
 }
 
+// IntegerValue(RoundToInteger(magnitude * power)) fused, for a normal
+// magnitude (exponent field not 0, integer bit set), a table power of ten
+// and a product below 2^64: the product rounded to 64 bits, then to the
+// nearest integer, both ties to even.
+inline std::uint64_t ScaledInteger(Extended magnitude, Extended power) noexcept {
+  Wide product = Wide{magnitude.significand()} * power.significand();
+  const auto low = static_cast<int>((product >> 127) == 0);
+  product <<= low;
+  int exponent = (magnitude.exponentField() - kExtendedBias) +
+                 (power.exponentField() - kExtendedBias) + 1 - low;
+  auto high = static_cast<std::uint64_t>(product >> 64);
+  high += detail::RoundsUp(static_cast<std::uint64_t>(product), high);
+  if (high == 0) [[unlikely]] {  // carried out of all ones
+    high = kIntegerBit;
+    ++exponent;
+  }
+  // The value is now high * 2^(exponent - 63), below 2^64.
+  if (exponent >= 63) return high;
+  if (exponent < -1) return 0;
+  const int shift = 63 - exponent;  // 1 to 64
+  std::uint64_t integer = shift == 64 ? 0 : high >> shift;
+  integer += detail::RoundsUp(high << (64 - shift), integer);
+  return integer;
+}
+
 namespace detail {
 std::partial_ordering CompareSpecial(Extended a, Extended b) noexcept;
 }  // namespace detail
