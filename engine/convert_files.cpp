@@ -118,6 +118,7 @@ class Run {
       if (options_.onMinima && !cancelled_) options_.onMinima(MinX, MinY);
     }
     collector_.SetShift(normalize_, MinX, MinY);
+    formatter_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
       if (!refusals_.Of(i).empty()) {
         Report(i, refusals_.Of(i));
@@ -223,7 +224,7 @@ class Run {
       const PointLineShape shape = ParsePointLine(line);
       ++PointCount;
       collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
-      if (writing) formatter_.Add(CurrentPoint());
+      if (writing) formatter_.Add({PointX, PointY, PointZ});
       progress_.Poll(Position(i), false, input_);
     }
     collector_.MoveInto(Position(i), path, warnings_);
@@ -294,12 +295,6 @@ class Run {
       Report(i, "staging data did not read back as written");
     }
     file.Drop();
-  }
-
-  PointRecord CurrentPoint() const noexcept {
-    if (!normalize_) return {PointX, PointY, PointZ};
-    // One subtraction each, kept at 64-bit significand precision.
-    return {Difference(PointX, MinX), Difference(PointY, MinY), PointZ};
   }
 
   std::span<const std::string> paths_;

@@ -10,7 +10,15 @@ StagingFormatter::StagingFormatter(io::BufferedWriter& points, io::BufferedWrite
                                    bool useWorker)
     : points_(points),
       scalars_(scalars),
-      worker_([this](Batch& batch) { Format(batch); }, useWorker) {
+      worker_(
+          [this](Batch& batch) {
+            if (normalize_) {
+              Format<true>(batch);
+            } else {
+              Format<false>(batch);
+            }
+          },
+          useWorker) {
   worker_.Filling().reserve(kBatchSize);
 }
 
@@ -19,13 +27,14 @@ void StagingFormatter::Drain() {
   worker_.Drain();
 }
 
+template <bool kShifted>
 void StagingFormatter::Format(Batch& batch) noexcept {
   const char separator = separator_;
   for (const PointRecord& r : batch) {
     char* p = points_.Reserve(3 * kMaxFixedTextLength + 4);
-    p = WriteFixed(p, r.x, separator);
+    p = WriteFixed(p, kShifted ? Difference(r.x, minX_) : Extended(r.x), separator);
     *p++ = ' ';
-    p = WriteFixed(p, r.y, separator);
+    p = WriteFixed(p, kShifted ? Difference(r.y, minY_) : Extended(r.y), separator);
     *p++ = ' ';
     char* const z = p;
     p = WriteFixed(p, r.z, separator);

@@ -12,11 +12,12 @@
 
 namespace quarnel {
 
-// The values of one point line: x and y as they are written (shifted ones
-// with their 64-bit significand), z as read.
+// The values of one point line as read. (Plain doubles: the caller stores
+// one per line, and a record of whole 8-byte fields is stored and loaded
+// without stalls.)
 struct PointRecord {
-  Extended x;
-  Extended y;
+  double x;
+  double y;
   double z;
 };
 
@@ -34,6 +35,14 @@ class StagingFormatter {
 
   void SetSeparator(char separator) noexcept { separator_ = separator; }
 
+  // In a normalising run x and y are written less the minima, each
+  // difference rounded once to a 64-bit significand.
+  void SetShift(bool normalize, double minX, double minY) noexcept {
+    normalize_ = normalize;
+    minX_ = minX;
+    minY_ = minY;
+  }
+
   void Add(const PointRecord& record) {
     Batch& batch = worker_.Filling();
     batch.push_back(record);
@@ -47,11 +56,15 @@ class StagingFormatter {
   static constexpr std::size_t kBatchSize = 8192;
   using Batch = std::vector<PointRecord>;
 
+  template <bool kShifted>
   void Format(Batch& batch) noexcept;  // and empties it
 
   io::BufferedWriter& points_;
   io::BufferedWriter& scalars_;
   char separator_ = '.';
+  bool normalize_ = false;
+  double minX_ = 0.0;
+  double minY_ = 0.0;
   BatchWorker<Batch> worker_;  // last: its thread uses the members above
 };
 
