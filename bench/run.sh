@@ -173,6 +173,10 @@ for set in $sets; do
     for c in "${cases[@]}"; do
       rm -f "$name.vtk" awk.vtk floor_write.out floor_copy.out
       sync
+      # This machine may drop cached pages of files it has not read lately
+      # (a virtual machine returning memory to its host): read the input
+      # again so that every run starts with all of it in the page cache.
+      cat "$input" >/dev/null
       case "$c" in
         convert) timed /dev/null "$convert" -q "$input" ;;
         convert_n) timed /dev/null "$convert" -qn "$input" ;;
