@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
@@ -108,6 +109,7 @@ class Run {
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
+      searchedLines_.assign(paths_.size(), 0);
       {
         MinimumSearch search(MinX, MinY);
         for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
@@ -152,17 +154,34 @@ class Run {
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t lines = 0;
+    // A block at a time: the first line (which may read), then every line
+    // already read with it.
     while (lines < options_.maxPointsPerFile &&
            input_.Next(line, length) == LineReader::Status::Line) {
       if (CancelRequested()) break;
-      search.Add(line, length);
-      ++lines;
+      searchLines_.clear();
+      do {
+        searchLines_.push_back({line, length});
+        ++lines;
+      } while (lines < options_.maxPointsPerFile && input_.NextBuffered(line, length));
+      search.Add(searchLines_);
       progress_.Poll(Position(i), true, input_);
     }
+    searchedLines_[i] = lines;
     input_.Close();
     if (CancelRequested()) {
       Report(i, "interrupted while the minima were searched; no file was converted");
     }
+  }
+
+  // The number of points the input is expected to give: the lines the
+  // minimum search met, or else the lines counted ahead; 0 where they cannot
+  // be counted (a pipe). Only the number of its digits matters.
+  std::uint32_t ExpectedPointCount(std::size_t i) noexcept {
+    const std::uint64_t lines =
+        normalize_ ? searchedLines_[i] : input_.CountLines().value_or(0);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(lines, options_.maxPointsPerFile));
   }
 
   void Convert(std::size_t i) {
@@ -179,6 +198,9 @@ class Run {
       outputFailed = true;
       Report(i, message);
     };
+    const auto failWriting = [&](int writeError) {
+      fail("cannot write output " + outputPath + ": " + ErrorText(writeError));
+    };
     if (files::OccupantOf(outputPath) == files::Occupant::Other) {
       fail(outputPath + " exists and is not a regular file; it was not replaced");
     }
@@ -190,16 +212,19 @@ class Run {
     // Without an output, the lines are still read: the values they leave
     // behind carry over to the next file.
     const bool writing = !outputFailed;
-    AnonymousFile scalars, points;
+    // The point lines go straight into the output, after room for the head
+    // with the expected number of points; should the number come out with
+    // other digits, they move to a fresh output at the end. The scalar lines
+    // wait in a staging file.
+    const std::size_t pointsAt = vtk::Head(ExpectedPointCount(i)).size();
+    AnonymousFile scalars;
     if (writing) {
-      output_.Attach(output.fd());
-      vtk::WriteHeader(output_);
-      for (auto [file, writer] : {std::pair{&scalars, &scalarWriter_}, {&points, &pointsWriter_}}) {
-        *file = AnonymousFile(folder, AnonymousFile::Kind::Staging);
-        writer->Attach(file->fd());
-        if (file->fd() < 0 && !outputFailed) {
-          fail("cannot create staging data in " + folder + ": " + ErrorText(file->error()));
-        }
+      if (::lseek(output.fd(), static_cast<off_t>(pointsAt), SEEK_SET) < 0) failWriting(errno);
+      pointsWriter_.Attach(output.fd());
+      scalars = AnonymousFile(folder, AnonymousFile::Kind::Staging);
+      scalarWriter_.Attach(scalars.fd());
+      if (scalars.fd() < 0 && !outputFailed) {
+        fail("cannot create staging data in " + folder + ": " + ErrorText(scalars.error()));
       }
     }
 
@@ -240,13 +265,31 @@ class Run {
       return;
     }
 
-    vtk::WritePointsLine(output_, PointCount);
-    CopyStaging(i, points, pointsWriter_, outputFailed);
-    vtk::WriteCellsAndPointDataHeader(output_, PointCount);
-    CopyStaging(i, scalars, scalarWriter_, outputFailed);
-    if (!output_.Finish()) {
-      fail("cannot write output " + outputPath + ": " + ErrorText(output_.error()));
+    const std::uint64_t pointBytes = pointsWriter_.bytesWritten();
+    if (!pointsWriter_.Finish() && !outputFailed) failWriting(pointsWriter_.error());
+    const std::uint64_t scalarBytes = FinishStaging(i, scalarWriter_, outputFailed);
+
+    const std::string head = vtk::Head(PointCount);
+    AnonymousFile moved;  // the output, when the points had to move
+    if (!outputFailed && head.size() == pointsAt) {
+      output_.Attach(output.fd());  // its position is right after the points
+      output_.WriteAt(0, head);
+    } else if (!outputFailed) {
+      moved = AnonymousFile(folder, AnonymousFile::Kind::Output);
+      output_.Attach(moved.fd());
+      if (moved.fd() < 0) {
+        fail("cannot create output " + outputPath + ": " + ErrorText(moved.error()));
+      } else {
+        output_.Write(head);
+        CopyBack(i, output.fd(), pointsAt, pointBytes, outputFailed);
+      }
     }
+    if (!outputFailed) {
+      vtk::WriteCellsAndPointDataHeader(output_, PointCount);
+      CopyBack(i, scalars.fd(), 0, scalarBytes, outputFailed);
+    }
+    scalars.Drop();
+    if (!outputFailed && !output_.Finish()) failWriting(output_.error());
     if (outputFailed) {
       Report(i, Untouched(outputPath));
       return;
@@ -254,7 +297,8 @@ class Run {
 
     // An input that could not be read gives its (partial or empty) output
     // only where nothing stands yet: it never replaces an earlier result.
-    const int placeError = output.PlaceAt(outputPath, !inputFailed);
+    AnonymousFile& finished = moved.fd() >= 0 ? moved : output;
+    const int placeError = finished.PlaceAt(outputPath, !inputFailed);
     if (placeError == EEXIST && inputFailed) {
       Report(i, Untouched(outputPath));
     } else if (placeError != 0) {
@@ -272,20 +316,23 @@ class Run {
                : outputPath + " was left as it was";
   }
 
-  // Writes the staging data of `file`, written through `writer`, into the
-  // output. Data this input could not write is not read back.
-  void CopyStaging(std::size_t i, AnonymousFile& file, BufferedWriter& writer,
-                   bool& outputFailed) {
+  // Writes out the staging data that `writer` holds; returns its size. A
+  // failure is reported and fails the output.
+  std::uint64_t FinishStaging(std::size_t i, BufferedWriter& writer, bool& outputFailed) {
     const std::uint64_t size = writer.bytesWritten();
     if (!writer.Finish()) {
       outputFailed = true;
       Report(i, "cannot write staging data: " + ErrorText(writer.error()));
-      return;
     }
-    if (outputFailed) return;
+    return size;
+  }
+
+  // Copies `size` bytes of `fd` from `offset` on into the output.
+  void CopyBack(std::size_t i, int fd, std::uint64_t offset, std::uint64_t size,
+                bool& outputFailed) {
     int error = 0;
-    const std::int64_t copied = ::lseek(file.fd(), 0, SEEK_SET) == 0
-                                    ? output_.CopyFrom(file.fd(), size, error)
+    const std::int64_t copied = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0
+                                    ? output_.CopyFrom(fd, size, error)
                                     : (error = errno, -1);
     if (copied < 0) {
       outputFailed = true;
@@ -294,7 +341,6 @@ class Run {
       outputFailed = true;
       Report(i, "staging data did not read back as written");
     }
-    file.Drop();
   }
 
   std::span<const std::string> paths_;
@@ -311,6 +357,8 @@ class Run {
   BufferedWriter pointsWriter_;
   BufferedWriter scalarWriter_;
   StagingFormatter formatter_{pointsWriter_, scalarWriter_};
+  std::vector<SearchLine> searchLines_;     // one block of the minimum search
+  std::vector<std::uint64_t> searchedLines_;  // per path, in a normalising run
   InputWarningCollector collector_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;

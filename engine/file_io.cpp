@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,6 +50,29 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+// The bytes equal to '\n' among `size` bytes.
+std::uint64_t CountLineEnds(const char* data, std::size_t size) noexcept {
+  std::uint64_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // 16 bytes a step: a match is -1 in its byte, taken away from per-byte
+  // tallies, which are summed up before any can pass 255.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= size) {
+    __m128i tallies = _mm_setzero_si128();
+    for (int step = 0; step < 255 && i + 16 <= size; ++step, i += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      tallies = _mm_sub_epi8(tallies, _mm_cmpeq_epi8(block, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(tallies, _mm_setzero_si128());
+    count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < size; ++i) count += data[i] == '\n' ? 1 : 0;
+  return count;
 }
 
 // read() that retries after a signal, unless the signal came to cancel.
@@ -127,6 +154,21 @@ void BufferedWriter::Write(std::string_view text) noexcept {
   }
 }
 
+bool BufferedWriter::WriteAt(std::uint64_t offset, std::string_view text) noexcept {
+  if (error_ != 0) return false;
+  while (!text.empty()) {
+    const ssize_t n = ::pwrite(fd_, text.data(), text.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 std::int64_t BufferedWriter::CopyFrom(int source, std::uint64_t limit, int& readError) noexcept {
   readError = 0;
   std::uint64_t total = 0;
@@ -157,9 +199,8 @@ bool LineReader::Open(const char* path, int& error) noexcept {
   file_ = OpenForReading(path, error);
   if (!file_.IsOpen()) return false;
   struct stat info {};
-  fileSize_ = (::fstat(file_.fd(), &info) == 0 && S_ISREG(info.st_mode))
-                  ? static_cast<std::uint64_t>(info.st_size)
-                  : 0;
+  regular_ = ::fstat(file_.fd(), &info) == 0 && S_ISREG(info.st_mode);
+  fileSize_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
   eof_ = false;
   return true;
 }
@@ -172,6 +213,30 @@ void LineReader::Close() noexcept {
   error_ = 0;
   bytesRead_ = 0;
   fileSize_ = 0;
+  regular_ = false;
+}
+
+std::optional<std::uint64_t> LineReader::CountLines() noexcept {
+  if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) {
+    return std::nullopt;
+  }
+  // The buffer holds nothing yet: it serves for the count.
+  char* const base = buffer_.get();
+  std::uint64_t lines = 0;
+  std::uint64_t offset = 0;
+  char last = '\n';
+  for (;;) {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return std::nullopt;
+    const ssize_t n = ::pread(file_.fd(), base, capacity_, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    const auto got = static_cast<std::size_t>(n);
+    lines += CountLineEnds(base, got);
+    last = base[got - 1];
+    offset += got;
+  }
+  return lines + (last != '\n' ? 1 : 0);
 }
 
 bool LineReader::Refill() noexcept {
@@ -199,20 +264,32 @@ bool LineReader::Refill() noexcept {
   return true;
 }
 
+bool LineReader::TakeLine(const void* lf, char*& line, std::size_t& length) noexcept {
+  char* const base = buffer_.get();
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+  std::size_t len = at - begin_;
+  if (len > 0 && base[at - 1] == '\r') --len;
+  if (len > kMaxLineLength) return false;
+  base[begin_ + len] = '\0';
+  line = base + begin_;
+  length = len;
+  begin_ = at + 1;
+  return true;
+}
+
+bool LineReader::NextBuffered(char*& line, std::size_t& length) noexcept {
+  if (stoppedEarly_) return false;
+  const void* lf = std::memchr(buffer_.get() + begin_, '\n', end_ - begin_);
+  return lf != nullptr && TakeLine(lf, line, length);  // a line too long: Next stops there
+}
+
 LineReader::Status LineReader::Next(char*& line, std::size_t& length) noexcept {
   if (stoppedEarly_) return stopped_;
   char* const base = buffer_.get();
   for (;;) {
     const std::size_t pending = end_ - begin_;
     if (const void* lf = std::memchr(base + begin_, '\n', pending)) {
-      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-      std::size_t len = at - begin_;
-      if (len > 0 && base[at - 1] == '\r') --len;
-      if (len > kMaxLineLength) break;
-      base[begin_ + len] = '\0';
-      line = base + begin_;
-      length = len;
-      begin_ = at + 1;
+      if (!TakeLine(lf, line, length)) break;
       return Status::Line;
     }
     // No line end among the pending bytes. More than 1023 characters and a

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "contract.h"
@@ -76,6 +77,9 @@ class BufferedWriter {
     used_ = at;
   }
   void Write(std::string_view text) noexcept;
+  // Writes `text` at `offset` of the descriptor, past the buffer and without
+  // moving the descriptor's position; false (with error()) on failure.
+  bool WriteAt(std::uint64_t offset, std::string_view text) noexcept;
   // Copies what `source` still has to read, `limit` bytes at the most,
   // through this writer's buffer; returns the number of bytes read from it
   // (more than `limit` when the source holds more), or -1 with `readError`
@@ -119,9 +123,19 @@ class LineReader {
   // A read interrupted by a signal while `cancel` is set ends the file.
   void SetCancel(const CancelFlag* cancel) noexcept { cancel_ = cancel; }
 
+  // Counts the lines of a regular file ahead of reading it: its line ends,
+  // and a last line without one. Only before the first Next; nothing for
+  // other kinds of file, a failed read or a cancel. Leaves the reader as it
+  // was.
+  std::optional<std::uint64_t> CountLines() noexcept;
+
   // The next line. After TooLong or ReadError the reader has stopped and
   // keeps answering so; error() holds the errno of a ReadError.
   Status Next(char*& line, std::size_t& length) noexcept;
+  // The next line only when it is already in the buffer, complete with its
+  // line end: then true, as Next would give it. Never reads, so the lines
+  // given since the last read stay where they are. When false, Next goes on.
+  bool NextBuffered(char*& line, std::size_t& length) noexcept;
 
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
@@ -133,6 +147,9 @@ class LineReader {
 
  private:
   bool Refill() noexcept;
+  // Hands out the line from begin_ to the line end at `lf`; false when it
+  // is too long.
+  bool TakeLine(const void* lf, char*& line, std::size_t& length) noexcept;
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
@@ -145,6 +162,7 @@ class LineReader {
   int error_ = 0;
   std::uint64_t bytesRead_ = 0;
   std::uint64_t fileSize_ = 0;
+  bool regular_ = false;
   std::uint64_t refills_ = 0;
   const CancelFlag* cancel_ = nullptr;
 };

@@ -68,16 +68,13 @@ void WriteCellTypeLines(io::BufferedWriter& out, std::uint32_t n) noexcept {
 
 }  // namespace
 
-void WriteHeader(io::BufferedWriter& out) noexcept {
-  out.Write(
-      "# vtk DataFile Version 2.0\r\n"
-      "loop\r\n"
-      "ASCII\r\n"
-      "DATASET UNSTRUCTURED_GRID\r\n");
-}
-
-void WritePointsLine(io::BufferedWriter& out, std::uint32_t n) noexcept {
-  WriteCountLine(out, "POINTS ", n, " float");
+std::string Head(std::uint32_t n) {
+  return "# vtk DataFile Version 2.0\r\n"
+         "loop\r\n"
+         "ASCII\r\n"
+         "DATASET UNSTRUCTURED_GRID\r\n"
+         "POINTS " +
+         FormatCount(n) + " float\r\n";
 }
 
 void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) noexcept {

@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "file_io.h"
 
 namespace quarnel::vtk {
 
-// "# vtk DataFile Version 2.0", "loop", "ASCII", "DATASET UNSTRUCTURED_GRID".
-void WriteHeader(io::BufferedWriter& out) noexcept;
-
-// "POINTS n float".
-void WritePointsLine(io::BufferedWriter& out, std::uint32_t n) noexcept;
+// The lines before the first point line: "# vtk DataFile Version 2.0",
+// "loop", "ASCII", "DATASET UNSTRUCTURED_GRID" and "POINTS n float". Its
+// length changes only with the number of digits of n.
+std::string Head(std::uint32_t n);
 
 // From "CELLS n 2n" to "LOOKUP_TABLE default": the n cell lines "1 i", the
 // cell types ("1 " n times), the empty line and the point-data header.

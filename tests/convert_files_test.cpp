@@ -1,6 +1,7 @@
 #include "convert_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,71 @@ TEST_F(ConvertFilesTest, CellLinesCountAcrossDigitBoundaries) {
   std::size_t lines = 0;
   for (char c : out) lines += c == '\n';
   EXPECT_EQ(lines, 11u + 4u * 10001u);
+}
+
+// The whole output for n points whose lines are all "x y z" of one point.
+std::string OutputOfSamePoints(int n, const std::string& point, const std::string& z) {
+  std::string out = kHeader + "POINTS " + std::to_string(n) + " float\r\n";
+  for (int i = 0; i < n; ++i) out += point + "\r\n";
+  out += "CELLS " + std::to_string(n) + " " + std::to_string(2 * n) + "\r\n";
+  for (int i = 0; i < n; ++i) out += "1 " + std::to_string(i) + "\r\n";
+  out += "CELL_TYPES " + std::to_string(n) + "\r\n";
+  for (int i = 0; i < n; ++i) out += "1 \r\n";
+  out += "\r\nPOINT_DATA " + std::to_string(n) + "\r\nSCALARS Z_Value float 1\r\n";
+  out += "LOOKUP_TABLE default\r\n";
+  for (int i = 0; i < n; ++i) out += z + "\r\n";
+  return out;
+}
+
+std::string Repeated(const std::string& line, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += line;
+  return text;
+}
+
+// The point lines are written into the output behind room for the head of
+// the number of lines expected; where the points come out with another
+// number of digits, the head is longer or shorter and they move. Every case
+// crosses 9 / 10 points.
+TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
+  const std::string point = "4.000000 5.000000 6.000000";
+  // Ten lines counted, nine points: the tenth line is too long.
+  WriteFile(dir_ / "long.xyz", Repeated("4 5 6\n", 9) + std::string(1100, '7') + "\n");
+  EXPECT_EQ(Run({dir_ / "long.xyz"}, false).size(), 1u);
+  EXPECT_EQ(ReadFile(dir_ / "long.vtk"), OutputOfSamePoints(9, point, "6.000000"));
+
+  // A pipe, whose lines cannot be counted ahead.
+  {
+    const std::string fifo = dir_ / "pipe.xyz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Holding a reading end lets the lines wait in the pipe once written.
+    const int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(writer, 0);
+    const std::string lines = Repeated("4 5 6\n", 12);
+    ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ::close(writer);
+    EXPECT_TRUE(Run({fifo}, false).empty());
+    ::close(holder);
+    EXPECT_EQ(ReadFile(dir_ / "pipe.vtk"), OutputOfSamePoints(12, point, "6.000000"));
+  }
+
+  // Normalising: nine lines at the search, a tenth added before the
+  // conversion (b converts first, a right after).
+  WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 9));
+  WriteFile(dir_ / "b.xyz", "1 1 6\n");
+  const std::vector<std::string> paths = {dir_ / "a.xyz", dir_ / "b.xyz"};
+  ConvertFiles(paths, true, [&](std::int32_t position) {
+    if (position == 1) WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 10));
+  });
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(10, point, "6.000000"));
+  // And the other way: ten lines searched, nine converted.
+  WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 10));
+  ConvertFiles(paths, true, [&](std::int32_t position) {
+    if (position == 1) WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 9));
+  });
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(9, point, "6.000000"));
 }
 
 TEST_F(ConvertFilesTest, NormalisingSubtractsMinimaOverAllFiles) {

@@ -29,17 +29,27 @@ struct FaultCase {
   const char* name;
   IoFault fault;
   const char* problem;
+  // b.xyz; by default two lines. Nine lines and a tenth that is too long
+  // were counted as ten points but give nine, one digit fewer: the point
+  // lines then move from the first output to a second one.
+  std::string input = "4 5 6\n7 8 9\n";
 };
+
+const std::string kPointsMove = [] {
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += "4 5 6\n";
+  return text + std::string(1100, '7') + "\n";
+}();
 
 const FaultCase kCases[] = {
     {"output on a full disk", {Kind::WriteFails, "", testing::kNamelessOutput},
      "cannot write output"},
     {"scalar staging data on a full disk", {Kind::WriteFails, "", testing::kNamelessScalars},
      "cannot write staging data: No space left on device"},
-    {"points staging data on a full disk", {Kind::WriteFails, "", testing::kNamelessPoints},
-     "cannot write staging data: No space left on device"},
-    {"points staging data fails to read back", {Kind::ReadFails, "", testing::kNamelessPoints},
-     "cannot read staging data back"},
+    {"second output on a full disk", {Kind::WriteFails, "", testing::kNamelessMovedOutput},
+     "cannot write output", kPointsMove},
+    {"point lines fail to read back", {Kind::ReadFails, "", testing::kNamelessOutput},
+     "cannot read staging data back", kPointsMove},
     {"scalar staging data reads back short", {Kind::ReadEndsEarly, "", testing::kNamelessScalars},
      "did not read back as written"},
     {"input fails to read", {Kind::ReadFails, "/b.xyz"}, "cannot read input"},
@@ -55,7 +65,7 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
     testing::TempDir dir;
     const std::vector<std::string> paths = {dir / "a.xyz", dir / "b.xyz", dir / "c.xyz"};
     WriteFile(paths[0], "1 2 3\n");
-    WriteFile(paths[1], "4 5 6\n7 8 9\n");
+    WriteFile(paths[1], c.input);
     WriteFile(paths[2], "10 11 12\n");
     WriteFile(dir / "b.vtk", oldOutput);
     const testing::FolderSnapshot before = testing::Snapshot(dir.path());

@@ -17,7 +17,10 @@ struct Lines {
   LineReader::Status last;
 };
 
-Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096) {
+// Reads every line with Next, or in blocks as the minimum search reads:
+// Next, then NextBuffered as long as it gives lines. NextBuffered must never
+// read, and every line of a block must still be there at the block's end.
+Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBlocks = false) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.xyz", bytes);
   LineReader reader(capacity);
@@ -27,8 +30,17 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096) {
   char* line = nullptr;
   std::size_t length = 0;
   while ((result.last = reader.Next(line, length)) == LineReader::Status::Line) {
-    EXPECT_EQ(line[length], '\0');
-    result.lines.emplace_back(line, length);
+    std::vector<std::pair<const char*, std::string>> block{{line, std::string(line, length)}};
+    const auto refills = reader.refills();
+    while (inBlocks && reader.NextBuffered(line, length)) {
+      block.emplace_back(line, std::string(line, length));
+    }
+    EXPECT_EQ(reader.refills(), refills);
+    for (const auto& [text, copy] : block) {
+      EXPECT_EQ(std::string(text, copy.size()), copy);
+      EXPECT_EQ(text[copy.size()], '\0');
+      result.lines.push_back(copy);
+    }
   }
   return result;
 }
@@ -60,9 +72,11 @@ TEST(LineReader, CutsLinesAsInputsAreRead) {
       {"1024 characters with CR LF", max + "b\r\n", {}, LineReader::Status::TooLong},
   };
   for (const CutCase& c : cases) {
-    const Lines got = ReadAll(c.bytes);
-    EXPECT_EQ(got.lines, c.lines) << c.name;
-    EXPECT_EQ(got.last, c.last) << c.name;
+    for (const bool inBlocks : {false, true}) {
+      const Lines got = ReadAll(c.bytes, 4096, inBlocks);
+      EXPECT_EQ(got.lines, c.lines) << c.name << (inBlocks ? ", in blocks" : "");
+      EXPECT_EQ(got.last, c.last) << c.name << (inBlocks ? ", in blocks" : "");
+    }
   }
 }
 
@@ -74,9 +88,38 @@ TEST(LineReader, LinesAcrossBufferRefills) {
     expected.push_back(std::string(static_cast<std::size_t>(i % 37), 'x') + std::to_string(i));
     bytes += expected.back() + (i % 2 ? "\r\n" : "\n");
   }
-  const Lines got = ReadAll(bytes, 2 * kMaxLineLength + 2);
-  EXPECT_EQ(got.lines, expected);
-  EXPECT_EQ(got.last, LineReader::Status::End);
+  for (const bool inBlocks : {false, true}) {
+    const Lines got = ReadAll(bytes, 2 * kMaxLineLength + 2, inBlocks);
+    EXPECT_EQ(got.lines, expected);
+    EXPECT_EQ(got.last, LineReader::Status::End);
+  }
+}
+
+// The count ahead of reading agrees with the lines read, across the
+// buffer's refills and the counter's blocks, and leaves reading as it was.
+TEST(LineReader, CountsLinesAhead) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += std::string(static_cast<std::size_t>(i % 23), 'x') + "\r\n";
+  const std::string cases[] = {"", "1", "1\n", "\n\n", "1\n2", "1\r", many, many + "tail"};
+  for (const std::string& bytes : cases) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "in.xyz", bytes);
+    LineReader reader(4096);
+    int error = 0;
+    ASSERT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
+    const auto counted = reader.CountLines();
+    ASSERT_TRUE(counted.has_value());
+    const Lines read = ReadAll(bytes);
+    EXPECT_EQ(*counted, read.lines.size()) << bytes.size() << " bytes";
+    char* line = nullptr;
+    std::size_t length = 0;
+    std::uint64_t again = 0;
+    while (reader.Next(line, length) == LineReader::Status::Line) ++again;
+    EXPECT_EQ(again, read.lines.size());
+    if (!bytes.empty()) {
+      EXPECT_FALSE(reader.CountLines().has_value()) << "counted once reading began";
+    }
+  }
 }
 
 TEST(LineReader, MissingFileReadsAsEmpty) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,21 +43,47 @@ State Sequential(const std::vector<std::string>& lines, State start) {
   return {start.minX, start.minY, PointX, PointY, PointZ};
 }
 
-State Searched(const std::vector<std::string>& lines, State start) {
+// The lines handed over in blocks of `block` lines (the last one shorter),
+// each copied into a buffer of its own that is overwritten once Add returns,
+// as the reader's buffer is.
+State Searched(const std::vector<std::string>& lines, State start, std::size_t block,
+               bool useWorker) {
   PointX = start.x;
   PointY = start.y;
   PointZ = start.z;
   {
-    MinimumSearch search(start.minX, start.minY);
-    for (const std::string& line : lines) search.Add(line.data(), line.size());
+    MinimumSearch search(start.minX, start.minY, useWorker);
+    for (std::size_t first = 0; first < lines.size(); first += block) {
+      std::string buffer;
+      std::vector<std::size_t> offsets;
+      for (std::size_t i = first; i < std::min(lines.size(), first + block); ++i) {
+        offsets.push_back(buffer.size());
+        buffer += lines[i];
+        buffer += '\0';
+      }
+      std::vector<SearchLine> spans;
+      for (std::size_t k = 0; k < offsets.size(); ++k) {
+        spans.push_back({buffer.data() + offsets[k], lines[first + k].size()});
+      }
+      search.Add(spans);
+      std::fill(buffer.begin(), buffer.end(), '7');
+    }
     search.Finish();
   }
   return {start.minX, start.minY, PointX, PointY, PointZ};
 }
 
+// In one block and in blocks small and large enough to be cut in two, with
+// and without the second thread.
 void ExpectAsSequential(const std::vector<std::string>& lines, State start) {
   const State expected = Sequential(lines, start);
-  ExpectSame(Searched(lines, start), expected);
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{600},
+                                  std::size_t{1025}, std::max<std::size_t>(lines.size(), 1)}) {
+    for (const bool useWorker : {false, true}) {
+      SCOPED_TRACE("blocks of " + std::to_string(block) + (useWorker ? ", worker" : ""));
+      ExpectSame(Searched(lines, start, block, useWorker), expected);
+    }
+  }
 }
 
 TEST(MinimumSearch, AsTheSequentialLoop) {

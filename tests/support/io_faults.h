@@ -24,10 +24,13 @@ struct IoFault {
   int nameless = -1;
 };
 
-// The order in which a run makes the nameless files of one output.
+// The order in which a run makes the nameless files of one output: the
+// output, which takes the point lines as they come; the scalar lines'
+// staging file; a second output where the first one's head turns out too
+// short or too long for the number of points.
 inline constexpr int kNamelessOutput = 0;
 inline constexpr int kNamelessScalars = 1;
-inline constexpr int kNamelessPoints = 2;
+inline constexpr int kNamelessMovedOutput = 2;
 
 void SetIoFault(const IoFault& fault);
 void ClearIoFault();
