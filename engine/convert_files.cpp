@@ -154,17 +154,19 @@ class Run {
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t lines = 0;
-    // A block at a time: the first line (which may read), then every line
-    // already read with it.
-    while (lines < options_.maxPointsPerFile &&
-           input_.Next(line, length) == LineReader::Status::Line) {
-      if (CancelRequested()) break;
-      searchLines_.clear();
-      do {
-        searchLines_.push_back({line, length});
+    // The whole lines a read brought in as one block; Next when there are
+    // none, to read on or to end the file.
+    while (lines < options_.maxPointsPerFile && !CancelRequested()) {
+      const std::span<char> block = input_.TakeBuffered();
+      if (block.empty()) {
+        if (input_.Next(line, length) != LineReader::Status::Line) break;
+        search.Add(line, length);
         ++lines;
-      } while (lines < options_.maxPointsPerFile && input_.NextBuffered(line, length));
-      search.Add(searchLines_);
+        continue;
+      }
+      const MinimumSearch::Taken taken = search.Add(block, options_.maxPointsPerFile - lines);
+      lines += taken.lines;
+      if (taken.tooLong) break;
       progress_.Poll(Position(i), true, input_);
     }
     searchedLines_[i] = lines;
@@ -357,7 +359,6 @@ class Run {
   BufferedWriter pointsWriter_;
   BufferedWriter scalarWriter_;
   StagingFormatter formatter_{pointsWriter_, scalarWriter_};
-  std::vector<SearchLine> searchLines_;     // one block of the minimum search
   std::vector<std::uint64_t> searchedLines_;  // per path, in a normalising run
   InputWarningCollector collector_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none

@@ -264,23 +264,14 @@ bool LineReader::Refill() noexcept {
   return true;
 }
 
-bool LineReader::TakeLine(const void* lf, char*& line, std::size_t& length) noexcept {
+std::span<char> LineReader::TakeBuffered() noexcept {
+  if (stoppedEarly_ || begin_ == end_) return {};
   char* const base = buffer_.get();
-  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-  std::size_t len = at - begin_;
-  if (len > 0 && base[at - 1] == '\r') --len;
-  if (len > kMaxLineLength) return false;
-  base[begin_ + len] = '\0';
-  line = base + begin_;
-  length = len;
-  begin_ = at + 1;
-  return true;
-}
-
-bool LineReader::NextBuffered(char*& line, std::size_t& length) noexcept {
-  if (stoppedEarly_) return false;
-  const void* lf = std::memchr(buffer_.get() + begin_, '\n', end_ - begin_);
-  return lf != nullptr && TakeLine(lf, line, length);  // a line too long: Next stops there
+  const void* last = ::memrchr(base + begin_, '\n', end_ - begin_);
+  if (last == nullptr) return {};
+  const std::span<char> block(base + begin_, static_cast<const char*>(last) + 1);
+  begin_ += block.size();
+  return block;
 }
 
 LineReader::Status LineReader::Next(char*& line, std::size_t& length) noexcept {
@@ -288,8 +279,12 @@ LineReader::Status LineReader::Next(char*& line, std::size_t& length) noexcept {
   char* const base = buffer_.get();
   for (;;) {
     const std::size_t pending = end_ - begin_;
-    if (const void* lf = std::memchr(base + begin_, '\n', pending)) {
-      if (!TakeLine(lf, line, length)) break;
+    if (void* lf = std::memchr(base + begin_, '\n', pending)) {
+      const std::ptrdiff_t cut = CutLine(base + begin_, static_cast<char*>(lf));
+      if (cut < 0) break;
+      line = base + begin_;
+      length = static_cast<std::size_t>(cut);
+      begin_ = static_cast<std::size_t>(static_cast<char*>(lf) - base) + 1;
       return Status::Line;
     }
     // No line end among the pending bytes. More than 1023 characters and a

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "contract.h"
+#include "text_limits.h"
 
 namespace quarnel::io {
 
@@ -104,6 +106,18 @@ class BufferedWriter {
   std::uint64_t written_ = 0;
 };
 
+// The line from `begin` to its line end `lf` (a LF; a CR right before it
+// belongs to the line end): ends it with a NUL in place of the line end and
+// returns its length, or -1 without touching it when it is longer than
+// kMaxLineLength characters.
+inline std::ptrdiff_t CutLine(char* begin, char* lf) noexcept {
+  std::size_t length = static_cast<std::size_t>(lf - begin);
+  if (length > 0 && lf[-1] == '\r') --length;
+  if (length > kMaxLineLength) return -1;
+  begin[length] = '\0';
+  return static_cast<std::ptrdiff_t>(length);
+}
+
 // Reads lines into its own buffer, each handed out NUL-terminated and
 // without its line end. A CR LF pair or a lone LF ends a line; a CR that no
 // LF follows stays in the line; a last line without line end counts; a line
@@ -132,10 +146,12 @@ class LineReader {
   // The next line. After TooLong or ReadError the reader has stopped and
   // keeps answering so; error() holds the errno of a ReadError.
   Status Next(char*& line, std::size_t& length) noexcept;
-  // The next line only when it is already in the buffer, complete with its
-  // line end: then true, as Next would give it. Never reads, so the lines
-  // given since the last read stay where they are. When false, Next goes on.
-  bool NextBuffered(char*& line, std::size_t& length) noexcept;
+  // Every whole line already in the buffer, as one block that ends with the
+  // last line end read; they count as read, and Next goes on after them.
+  // Empty when the buffer holds no line end. Never reads. The caller cuts
+  // the block with CutLine, which follows Next's rules, and stops at a line
+  // that is too long, as Next stops the file there.
+  std::span<char> TakeBuffered() noexcept;
 
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
@@ -147,9 +163,6 @@ class LineReader {
 
  private:
   bool Refill() noexcept;
-  // Hands out the line from begin_ to the line end at `lf`; false when it
-  // is too long.
-  bool TakeLine(const void* lf, char*& line, std::size_t& length) noexcept;
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;

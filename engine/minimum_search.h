@@ -3,14 +3,15 @@
 // for the lines after the search, is read once, from the last line that
 // has one.
 //
-// The lines come in blocks (all the lines a read brought in). A block of
-// some size is cut in two: the second core searches the second half while
-// the caller's thread searches the first, and the two results are joined
-// in line order, which gives the minima and point values of one loop over
-// the lines in turn.
+// The lines come one at a time or in blocks (all the whole lines a read
+// brought in). A large block is cut in two at a line end: the second core
+// cuts and searches the second part while the caller's thread does the
+// first, and the two results are joined in line order, which gives the
+// minima and point values of one loop over the lines in turn.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <thread>
@@ -20,23 +21,25 @@
 
 namespace quarnel {
 
-// One line as the line reader hands it over: `length` characters and a NUL
-// after them; like every reader of lines, the search ends it at its first
-// NUL.
-struct SearchLine {
-  const char* text;
-  std::size_t length;
-};
-
 class MinimumSearch {
  public:
   // Starts from the point values as they are now; lowers minX and minY.
   MinimumSearch(double& minX, double& minY,
                 bool useWorker = std::thread::hardware_concurrency() > 1);
 
-  // The next lines, in order. They need to stay as they are only until Add
-  // returns.
-  void Add(std::span<const SearchLine> lines);
+  // The next line: `length` characters and a NUL after them; like every
+  // reader of lines, the search ends it at its first NUL.
+  void Add(const char* line, std::size_t length);
+
+  // The next lines, as one block of whole lines that ends with a line end,
+  // as LineReader::TakeBuffered gives it; cut here by CutLine, so the block
+  // is written to. Takes `maxLines` lines at the most and stops before a
+  // line that is too long. The block need not stay once this returns.
+  struct Taken {
+    std::uint64_t lines;
+    bool tooLong;  // a line too long ended the block
+  };
+  Taken Add(std::span<char> block, std::uint64_t maxLines);
 
   // Leaves PointZ as ParsePointLine of every line in turn would have.
   void Finish();
@@ -53,12 +56,18 @@ class MinimumSearch {
     double lastY = 0.0;
     const char* z = nullptr;  // the z field of the last line that has one
     const char* zEnd = nullptr;
+    std::uint64_t lines = 0;
+    bool tooLong = false;
   };
   struct Half {
-    std::span<const SearchLine> lines;
+    char* begin = nullptr;
+    char* end = nullptr;
+    std::uint64_t maxLines = 0;
   };
 
-  static Part Search(std::span<const SearchLine> lines) noexcept;
+  static Part NewPart() noexcept;
+  static void Take(Part& part, const char* line, std::size_t length) noexcept;
+  static Part Search(char* begin, char* end, std::uint64_t maxLines) noexcept;
   void Join(const Part& part);
 
   double& minX_;

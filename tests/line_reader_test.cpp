@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,9 @@ struct Lines {
   LineReader::Status last;
 };
 
-// Reads every line with Next, or in blocks as the minimum search reads:
-// Next, then NextBuffered as long as it gives lines. NextBuffered must never
-// read, and every line of a block must still be there at the block's end.
+// Reads every line with Next, or as the minimum search reads: the whole
+// lines already read as one block, cut with CutLine, and Next where there
+// are none. Taking a block must never read.
 Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBlocks = false) {
   testing::TempDir dir;
   testing::WriteFile(dir / "in.xyz", bytes);
@@ -29,20 +31,29 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBloc
   Lines result;
   char* line = nullptr;
   std::size_t length = 0;
-  while ((result.last = reader.Next(line, length)) == LineReader::Status::Line) {
-    std::vector<std::pair<const char*, std::string>> block{{line, std::string(line, length)}};
+  for (;;) {
     const auto refills = reader.refills();
-    while (inBlocks && reader.NextBuffered(line, length)) {
-      block.emplace_back(line, std::string(line, length));
-    }
+    const std::span<char> block = inBlocks ? reader.TakeBuffered() : std::span<char>{};
     EXPECT_EQ(reader.refills(), refills);
-    for (const auto& [text, copy] : block) {
-      EXPECT_EQ(std::string(text, copy.size()), copy);
-      EXPECT_EQ(text[copy.size()], '\0');
-      result.lines.push_back(copy);
+    if (block.empty()) {
+      if ((result.last = reader.Next(line, length)) != LineReader::Status::Line) return result;
+      EXPECT_EQ(line[length], '\0');
+      result.lines.emplace_back(line, length);
+      continue;
+    }
+    EXPECT_EQ(block.back(), '\n');
+    for (char* p = block.data(); p < block.data() + block.size();) {
+      char* lf = static_cast<char*>(std::memchr(p, '\n', block.data() + block.size() - p));
+      const std::ptrdiff_t cut = io::CutLine(p, lf);
+      if (cut < 0) {
+        result.last = LineReader::Status::TooLong;
+        return result;
+      }
+      EXPECT_EQ(p[cut], '\0');
+      result.lines.emplace_back(p, static_cast<std::size_t>(cut));
+      p = lf + 1;
     }
   }
-  return result;
 }
 
 struct CutCase {

@@ -43,9 +43,9 @@ State Sequential(const std::vector<std::string>& lines, State start) {
   return {start.minX, start.minY, PointX, PointY, PointZ};
 }
 
-// The lines handed over in blocks of `block` lines (the last one shorter),
-// each copied into a buffer of its own that is overwritten once Add returns,
-// as the reader's buffer is.
+// The lines handed over one by one (block 1) or in blocks of `block`
+// lines, each block a buffer of its own, lines ended by LF or CR LF, that is
+// overwritten once Add returns, as the reader's buffer is.
 State Searched(const std::vector<std::string>& lines, State start, std::size_t block,
                bool useWorker) {
   PointX = start.x;
@@ -54,18 +54,17 @@ State Searched(const std::vector<std::string>& lines, State start, std::size_t b
   {
     MinimumSearch search(start.minX, start.minY, useWorker);
     for (std::size_t first = 0; first < lines.size(); first += block) {
+      const std::size_t last = std::min(lines.size(), first + block);
       std::string buffer;
-      std::vector<std::size_t> offsets;
-      for (std::size_t i = first; i < std::min(lines.size(), first + block); ++i) {
-        offsets.push_back(buffer.size());
-        buffer += lines[i];
-        buffer += '\0';
+      for (std::size_t i = first; i < last; ++i) buffer += lines[i] + (i % 2 ? "\r\n" : "\n");
+      if (block == 1) {
+        buffer = lines[first];
+        search.Add(buffer.c_str(), buffer.size());
+      } else {
+        const auto taken = search.Add(buffer, 1u << 30);
+        EXPECT_EQ(taken.lines, last - first);
+        EXPECT_FALSE(taken.tooLong);
       }
-      std::vector<SearchLine> spans;
-      for (std::size_t k = 0; k < offsets.size(); ++k) {
-        spans.push_back({buffer.data() + offsets[k], lines[first + k].size()});
-      }
-      search.Add(spans);
       std::fill(buffer.begin(), buffer.end(), '7');
     }
     search.Finish();
@@ -77,8 +76,8 @@ State Searched(const std::vector<std::string>& lines, State start, std::size_t b
 // and without the second thread.
 void ExpectAsSequential(const std::vector<std::string>& lines, State start) {
   const State expected = Sequential(lines, start);
-  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{600},
-                                  std::size_t{1025}, std::max<std::size_t>(lines.size(), 1)}) {
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{3000},
+                                  std::size_t{7001}, std::max<std::size_t>(lines.size(), 1)}) {
     for (const bool useWorker : {false, true}) {
       SCOPED_TRACE("blocks of " + std::to_string(block) + (useWorker ? ", worker" : ""));
       ExpectSame(Searched(lines, start, block, useWorker), expected);
@@ -115,6 +114,37 @@ TEST(MinimumSearch, ManyLinesInOrder) {
     lines.push_back(line);
   }
   ExpectAsSequential(lines, {DBL_MAX, DBL_MAX, -0.0, 5.0, 6.0});
+}
+
+// A block ends where a line is too long, in either part of a cut block,
+// or where the lines allowed run out; what comes after is not taken.
+TEST(MinimumSearch, BlockStopsAtALineTooLongAndAtTheLimit) {
+  const State fresh{DBL_MAX, DBL_MAX, 0.0, 0.0, 0.0};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4000; ++i) lines.push_back(std::to_string(4000 - i) + " " + std::to_string(i));
+  struct Case {
+    std::size_t tooLongAt;  // lines.size() for none
+    std::uint64_t maxLines;
+  };
+  for (const Case c : {Case{100, 1u << 30}, Case{3500, 1u << 30}, Case{4000, 1234}}) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      text += (i == c.tooLongAt ? std::string(1024, '5') : lines[i]) + "\n";
+    }
+    const std::size_t expected = std::min<std::size_t>(c.tooLongAt, c.maxLines);
+    const State want = Sequential({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(expected)}, fresh);
+    for (const bool useWorker : {false, true}) {
+      State got = fresh;
+      PointX = PointY = PointZ = 0.0;
+      MinimumSearch search(got.minX, got.minY, useWorker);
+      std::string block = text;  // cut in place
+      const auto taken = search.Add(block, c.maxLines);
+      search.Finish();
+      EXPECT_EQ(taken.lines, expected);
+      EXPECT_EQ(taken.tooLong, c.tooLongAt < lines.size());
+      ExpectSame({got.minX, got.minY, PointX, PointY, PointZ}, want);
+    }
+  }
 }
 
 }  // namespace
