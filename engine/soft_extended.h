@@ -258,6 +258,26 @@ inline Extended Difference(double a, double b) noexcept {
   if (magA == 0 || magB == 0 || magA >= kInfinityBits || magB >= kInfinityBits) [[unlikely]] {
     return detail::SpecialDifference(a, b);
   }
+  // The common case of a normalising run: two values of one sign whose
+  // exponents are at most 11 apart. Aligned to the smaller exponent both
+  // significands fit 64 bits, and so does their difference, exactly: no
+  // rounding, and a zero difference is +0 as when rounding to nearest.
+  const auto fieldA = static_cast<int>(magA >> 52);
+  const auto fieldB = static_cast<int>(magB >> 52);
+  if (((rawA ^ rawB) >> 63) == 0 && fieldA != 0 && fieldB != 0 && fieldA - fieldB <= 11 &&
+      fieldB - fieldA <= 11) [[likely]] {
+    constexpr std::uint64_t kHidden = std::uint64_t{1} << 52;
+    const int low = std::min(fieldA, fieldB);
+    const std::uint64_t alignedA = ((magA & (kHidden - 1)) | kHidden) << (fieldA - low);
+    const std::uint64_t alignedB = ((magB & (kHidden - 1)) | kHidden) << (fieldB - low);
+    if (alignedA == alignedB) return Zero();
+    const bool aLarger = alignedA > alignedB;
+    const std::uint64_t difference = aLarger ? alignedA - alignedB : alignedB - alignedA;
+    const int lead = std::countl_zero(difference);
+    // difference * 2^(low - 1075), as significand * 2^(exponent - 63).
+    const int exponent = low - 1012 - lead;
+    return Make(((rawA >> 63) != 0) == aLarger, exponent + kExtendedBias, difference << lead);
+  }
   // a + (-b), the larger magnitude first.
   bool negA = (rawA >> 63) != 0;
   bool negB = (rawB >> 63) == 0;
