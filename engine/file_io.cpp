@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,17 @@ std::uint64_t CountLineEnds(const char* data, std::size_t size) noexcept {
     const __m128i sums = _mm_sad_epu8(tallies, _mm_setzero_si128());
     count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#else
+  // 8 bytes a step: a byte of x = word ^ LF..LF is zero exactly where the
+  // high bit of ~(((x & 7F..7F) + 7F..7F) | x) is set (no carry crosses a
+  // byte, so no byte is miscounted).
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+    count += static_cast<std::uint64_t>(std::popcount(~(((x & kLow7) + kLow7) | x) & ~kLow7));
   }
 #endif
   for (; i < size; ++i) count += data[i] == '\n' ? 1 : 0;
