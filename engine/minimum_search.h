@@ -50,7 +50,6 @@ class MinimumSearch {
     double minX;              // the first smallest x, +INF when none is smaller
     double minY;              // the first smallest of the y values the lines set
     bool carriesY = false;    // a line without y comes before the first y
-    bool anyLine = false;
     bool anyY = false;
     double lastX = 0.0;
     double lastY = 0.0;
