@@ -177,11 +177,10 @@ class Run {
   }
 
   // The number of points the input is expected to give: the lines the
-  // minimum search met, or else the lines counted ahead; 0 where they cannot
-  // be counted (a pipe). Only the number of its digits matters.
+  // minimum search met, or else the lines counted (or estimated) ahead; 0
+  // for a pipe. Only the number of its digits matters.
   std::uint32_t ExpectedPointCount(std::size_t i) noexcept {
-    const std::uint64_t lines =
-        normalize_ ? searchedLines_[i] : input_.CountLines().value_or(0);
+    const std::uint64_t lines = normalize_ ? searchedLines_[i] : input_.ExpectedLines();
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(lines, options_.maxPointsPerFile));
   }

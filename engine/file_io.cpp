@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -85,6 +86,15 @@ std::uint64_t CountLineEnds(const char* data, std::size_t size) noexcept {
 #endif
   for (; i < size; ++i) count += data[i] == '\n' ? 1 : 0;
   return count;
+}
+
+// pread(); with `inMemoryOnly`, only what the page cache holds: a short
+// read or EAGAIN where the rest would have to wait for the disk.
+ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
+               bool inMemoryOnly) noexcept {
+  if (!inMemoryOnly) return ::pread(fd, data, size, static_cast<off_t>(offset));
+  iovec part{data, size};
+  return ::preadv2(fd, &part, 1, static_cast<off_t>(offset), RWF_NOWAIT);
 }
 
 // read() that retries after a signal, unless the signal came to cancel.
@@ -228,25 +238,37 @@ void LineReader::Close() noexcept {
   regular_ = false;
 }
 
-std::optional<std::uint64_t> LineReader::CountLines() noexcept {
-  if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) {
-    return std::nullopt;
-  }
-  // The buffer holds nothing yet: it serves for the count.
+std::uint64_t LineReader::ExpectedLines() noexcept {
+  if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) return 0;
+  // The buffer holds nothing yet: it serves for the count. The first block
+  // is read in any case (the conversion reads it next); later ones only
+  // while the memory has them.
   char* const base = buffer_.get();
   std::uint64_t lines = 0;
   std::uint64_t offset = 0;
   char last = '\n';
+  bool inMemoryOnly = false;
   for (;;) {
-    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return std::nullopt;
-    const ssize_t n = ::pread(file_.fd(), base, capacity_, static_cast<off_t>(offset));
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
+    const ssize_t n = ReadAt(file_.fd(), base, capacity_, offset, inMemoryOnly);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    const auto got = static_cast<std::size_t>(n);
+    if (n < 0 && inMemoryOnly && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      inMemoryOnly = false;  // no such read here: count on as before
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN) return 0;
+    const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
     lines += CountLineEnds(base, got);
-    last = base[got - 1];
+    if (got > 0) last = base[got - 1];
     offset += got;
+    if (n == 0) break;
+    if (got < capacity_ && offset < fileSize_ && inMemoryOnly) {
+      // The rest is not in memory: the lines counted so far, scaled to the
+      // file's size, stand in for the count.
+      const double perByte = static_cast<double>(lines) / static_cast<double>(offset);
+      return static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize_) + 0.5);
+    }
+    inMemoryOnly = true;
   }
   return lines + (last != '\n' ? 1 : 0);
 }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -137,11 +136,13 @@ class LineReader {
   // A read interrupted by a signal while `cancel` is set ends the file.
   void SetCancel(const CancelFlag* cancel) noexcept { cancel_ = cancel; }
 
-  // Counts the lines of a regular file ahead of reading it: its line ends,
-  // and a last line without one. Only before the first Next; nothing for
-  // other kinds of file, a failed read or a cancel. Leaves the reader as it
-  // was.
-  std::optional<std::uint64_t> CountLines() noexcept;
+  // The number of lines a regular file is expected to hold, ahead of reading
+  // it (its line ends, and a last line without one): counted while the file
+  // is in memory, estimated from the part counted once the rest would have
+  // to come from the disk (a file larger than memory is not read twice). 0
+  // for other kinds of file, after the first Next, or when reading fails.
+  // Leaves the reader as it was.
+  std::uint64_t ExpectedLines() noexcept;
 
   // The next line. After TooLong or ReadError the reader has stopped and
   // keeps answering so; error() holds the errno of a ReadError.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert_files.h"
+#include "file_io.h"
 #include "number_text.h"
 #include "point_line.h"
 #include "support/io_faults.h"
@@ -35,32 +36,34 @@ struct FaultCase {
   std::string input = "4 5 6\n7 8 9\n";
 };
 
-const std::string kPointsMove = [] {
-  std::string text;
-  for (int i = 0; i < 9; ++i) text += "4 5 6\n";
-  return text + std::string(1100, '7') + "\n";
-}();
-
-const FaultCase kCases[] = {
+std::vector<FaultCase> Cases() {
+  std::vector<FaultCase> cases = {
     {"output on a full disk", {Kind::WriteFails, "", testing::kNamelessOutput},
      "cannot write output"},
     {"scalar staging data on a full disk", {Kind::WriteFails, "", testing::kNamelessScalars},
      "cannot write staging data: No space left on device"},
     {"second output on a full disk", {Kind::WriteFails, "", testing::kNamelessMovedOutput},
-     "cannot write output", kPointsMove},
+     "cannot write output"},
     {"point lines fail to read back", {Kind::ReadFails, "", testing::kNamelessOutput},
-     "cannot read staging data back", kPointsMove},
+     "cannot read staging data back"},
     {"scalar staging data reads back short", {Kind::ReadEndsEarly, "", testing::kNamelessScalars},
      "did not read back as written"},
     {"input fails to read", {Kind::ReadFails, "/b.xyz"}, "cannot read input"},
     {"output cannot be put in place", {Kind::RenameFails, "/b.vtk"},
      "cannot put output in place"},
-};
+  };
+  std::string pointsMove;
+  for (int i = 0; i < 9; ++i) pointsMove += "4 5 6\n";
+  pointsMove += std::string(1100, '7') + "\n";
+  cases[2].input = pointsMove;  // the second output on a full disk
+  cases[3].input = pointsMove;  // point lines that fail to read back
+  return cases;
+}
 
 TEST(IoFault, OnlyThePathWhereItHappensFails) {
   DecimalSeparator = '.';
   const std::string oldOutput = "an earlier result\r\n";
-  for (const FaultCase& c : kCases) {
+  for (const FaultCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
     const std::vector<std::string> paths = {dir / "a.xyz", dir / "b.xyz", dir / "c.xyz"};
@@ -99,6 +102,42 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
     EXPECT_EQ(testing::TemporaryFilesLeft(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptors);
   }
+}
+
+// A file whose lines are not all in memory is not read twice: its lines
+// are counted as far as memory holds them and the rest estimated. Here the
+// estimate is a digit short (long lines first, short ones after), so the
+// point lines move to a second output: the bytes are those of a full count.
+TEST(IoFault, LinesThatWouldComeFromTheDiskAreEstimatedNotCounted) {
+  DecimalSeparator = '.';
+  testing::TempDir dir;
+  const std::string longLine = "1." + std::string(92, '0') + " 2 3\n";  // 99 characters
+  std::string text;
+  for (int i = 0; i < 11000; ++i) text += longLine;
+  for (int i = 0; i < 89500; ++i) text += "1 2 3\n";  // 100,500 lines in all
+  WriteFile(dir / "counted.xyz", text);
+  WriteFile(dir / "estimated.xyz", text);
+  {
+    io::LineReader reader(1 << 20);
+    int error = 0;
+    testing::SetIoFault({Kind::NotInMemory, "/estimated.xyz"});
+    ASSERT_TRUE(reader.Open((dir / "estimated.xyz").c_str(), error));
+    const std::uint64_t estimate = reader.ExpectedLines();
+    EXPECT_GT(testing::FailedIoCalls(), 0) << "the fault never hit";
+    EXPECT_GT(estimate, 10000u);
+    EXPECT_LT(estimate, 100000u);
+    ASSERT_TRUE(reader.Open((dir / "counted.xyz").c_str(), error));
+    EXPECT_EQ(reader.ExpectedLines(), 100500u);
+  }
+  PointX = PointY = PointZ = 0.0;
+  EXPECT_TRUE(ConvertFiles(std::vector<std::string>{dir / "counted.xyz"}, false, nullptr).empty());
+  PointX = PointY = PointZ = 0.0;
+  EXPECT_TRUE(
+      ConvertFiles(std::vector<std::string>{dir / "estimated.xyz"}, false, nullptr).empty());
+  testing::ClearIoFault();
+  const std::string counted = ReadFile(dir / "counted.vtk");
+  EXPECT_NE(counted.find("POINTS 100500 float"), std::string::npos);
+  EXPECT_TRUE(ReadFile(dir / "estimated.vtk") == counted);
 }
 
 }  // namespace

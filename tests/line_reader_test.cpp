@@ -106,8 +106,9 @@ TEST(LineReader, LinesAcrossBufferRefills) {
   }
 }
 
-// The count ahead of reading agrees with the lines read, across the
-// buffer's refills and the counter's blocks, and leaves reading as it was.
+// The count ahead of reading (of files in memory, as files just written
+// are) agrees with the lines read, across the buffer's refills and the
+// counter's blocks, and leaves reading as it was.
 TEST(LineReader, CountsLinesAhead) {
   std::string many;
   for (int i = 0; i < 5000; ++i) many += std::string(static_cast<std::size_t>(i % 23), 'x') + "\r\n";
@@ -118,17 +119,16 @@ TEST(LineReader, CountsLinesAhead) {
     LineReader reader(4096);
     int error = 0;
     ASSERT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
-    const auto counted = reader.CountLines();
-    ASSERT_TRUE(counted.has_value());
+    const std::uint64_t counted = reader.ExpectedLines();
     const Lines read = ReadAll(bytes);
-    EXPECT_EQ(*counted, read.lines.size()) << bytes.size() << " bytes";
+    EXPECT_EQ(counted, read.lines.size()) << bytes.size() << " bytes";
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t again = 0;
     while (reader.Next(line, length) == LineReader::Status::Line) ++again;
     EXPECT_EQ(again, read.lines.size());
     if (!bytes.empty()) {
-      EXPECT_FALSE(reader.CountLines().has_value()) << "counted once reading began";
+      EXPECT_EQ(reader.ExpectedLines(), 0u) << "counted once reading began";
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "io_faults.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@ int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* data, size_t size);
 ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_rename(const char* from, const char* to);
+ssize_t __real_preadv2(int fd, const struct iovec* parts, int count, off_t offset, int flags);
 }
 
 namespace quarnel::testing {
@@ -111,4 +113,15 @@ extern "C" int __wrap_rename(const char* from, const char* to) {
     return -1;
   }
   return __real_rename(from, to);
+}
+
+extern "C" ssize_t __wrap_preadv2(int fd, const struct iovec* parts, int count, off_t offset,
+                                  int flags) {
+  using namespace quarnel::testing;
+  if ((flags & RWF_NOWAIT) != 0 && Hits(IoFault::Kind::NotInMemory, fd)) {
+    ++failures;
+    errno = EAGAIN;
+    return -1;
+  }
+  return __real_preadv2(fd, parts, count, offset, flags);
 }
