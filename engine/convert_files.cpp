@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "extended.h"
 #include "file_io.h"
 #include "file_policy.h"
 #include "minimum_search.h"

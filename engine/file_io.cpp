@@ -39,10 +39,11 @@ FileHandle OpenForReading(const char* path, int& error) noexcept {
   return file;
 }
 
-// write() until all is written; 0 or the errno of the failure.
-int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+// write() until all is written, or with an `offset`, pwrite() there; 0 or
+// the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size, off_t offset = -1) noexcept {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -50,6 +51,7 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
     if (n == 0) return EIO;
     data += n;
     size -= static_cast<std::size_t>(n);
+    if (offset >= 0) offset += n;
   }
   return 0;
 }
@@ -177,18 +179,8 @@ void BufferedWriter::Write(std::string_view text) noexcept {
 }
 
 bool BufferedWriter::WriteAt(std::uint64_t offset, std::string_view text) noexcept {
-  if (error_ != 0) return false;
-  while (!text.empty()) {
-    const ssize_t n = ::pwrite(fd_, text.data(), text.size(), static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
+  if (error_ == 0) error_ = WriteAll(fd_, text.data(), text.size(), static_cast<off_t>(offset));
+  return error_ == 0;
 }
 
 std::int64_t BufferedWriter::CopyFrom(int source, std::uint64_t limit, int& readError) noexcept {

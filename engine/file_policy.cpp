@@ -30,10 +30,6 @@ bool EntryOf(const std::string& path, Entry& entry) {
   return true;
 }
 
-bool EndsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -98,7 +94,7 @@ Refusals::Refusals(std::span<const std::string> paths, bool normalize) {
   std::set<Entry> listedOutputs;
   for (const std::string& path : paths) {
     Entry entry;
-    if (EndsWith(path, ".vtk") && EntryOf(path, entry)) listedOutputs.insert(entry);
+    if (path.ends_with(".vtk") && EntryOf(path, entry)) listedOutputs.insert(entry);
   }
   reasons_.reserve(paths.size());
   for (const std::string& path : paths) {
