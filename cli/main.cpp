@@ -60,8 +60,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
       ConvertFiles(command.paths, command.normalize, onFileConverted, options);
   progress.Clear();
   for (const ConversionProblem& p : problems) {
-    std::fprintf(stderr, "quarnel-convert: %s: %s\n", ForDisplay(p.path).c_str(),
-                 ForDisplay(p.message).c_str());
+    std::fprintf(stderr, "quarnel-convert: %s\n", DisplayLine(p).c_str());
   }
   if (const int signal = cli::Interrupt::Signal(); signal != 0) return kExitSignalBase + signal;
   const bool failed =

@@ -5,8 +5,7 @@
 namespace quarnel::cli {
 
 std::string WarningLine(const InputWarning& warning) {
-  return "quarnel-convert: " + ForDisplay(warning.path) + ": warning: " +
-         ForDisplay(WarningText(warning));
+  return "quarnel-convert: " + DisplayLine(warning);
 }
 
 void WarningReport::FileDone() {

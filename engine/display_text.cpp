@@ -25,4 +25,13 @@ std::string ForDisplay(std::string_view text) {
   return shown;
 }
 
+std::string DisplayLine(const ConversionProblem& problem) {
+  return ForDisplay(problem.path) + ": " + ForDisplay(problem.message);
+}
+
+std::string DisplayLine(const InputWarning& warning) {
+  // The text quotes its line excerpt escaped already.
+  return ForDisplay(warning.path) + ": warning: " + WarningText(warning);
+}
+
 }  // namespace quarnel

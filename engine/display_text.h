@@ -6,10 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "convert_files.h"
+#include "input_warnings.h"
+
 namespace quarnel {
 
 // `text` with every control character written as an escape: \n, \r, \t,
 // and \xHH for the others (ESC is \x1b, DEL \x7f). Other bytes stay.
 std::string ForDisplay(std::string_view text);
+
+// One line naming what went wrong with a path, or what looks odd in it:
+// "path: message" and "path: warning: text", each part shown escaped.
+std::string DisplayLine(const ConversionProblem& problem);
+std::string DisplayLine(const InputWarning& warning);
 
 }  // namespace quarnel

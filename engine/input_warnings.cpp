@@ -32,10 +32,6 @@ const char* PhraseOf(WarningKind kind) noexcept {
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
-bool StartsWith(std::string_view text, std::string_view start) noexcept {
-  return text.substr(0, start.size()) == start;
-}
-
 }  // namespace
 
 std::string ExcerptOf(std::string_view line) {
@@ -70,9 +66,9 @@ std::string WarningText(const InputWarning& warning) {
 }
 
 void InputWarningCollector::CheckEncoding(std::string_view firstLine) {
-  if (StartsWith(firstLine, kUtf8ByteOrderMark)) {
+  if (firstLine.starts_with(kUtf8ByteOrderMark)) {
     Note(WarningKind::ByteOrderMark, 1, firstLine);
-  } else if (StartsWith(firstLine, "\xFF\xFE") || StartsWith(firstLine, "\xFE\xFF") ||
+  } else if (firstLine.starts_with("\xFF\xFE") || firstLine.starts_with("\xFE\xFF") ||
              std::memchr(firstLine.data(), '\0', firstLine.size()) != nullptr) {
     Note(WarningKind::WideText, 1, firstLine);
   }
