@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -229,6 +231,33 @@ TEST_F(FileDialogTest, FoldersAreEnteredFromTheListingAndLeftByLookIn) {
   EXPECT_EQ(entered, InFolderPath("scans"));
   EXPECT_EQ(left, Folder().toStdString());
   EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
+}
+
+// A folder that cannot be listed (here: gone since the listing showed it)
+// is said so, not shown as an empty folder.
+TEST_F(FileDialogTest, AFolderThatCannotBeListedIsNamed) {
+  QDir(Folder()).mkdir("gone");
+  QString said;
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+                const QModelIndex gone =
+                    dialog.Listing().match(dialog.Listing().index(0), Qt::DisplayRole, "gone").value(0);
+                ASSERT_TRUE(gone.isValid());
+                QDir(Folder()).rmdir("gone");
+                dialog.ListingView()->setCurrentIndex(gone);
+                QTimer::singleShot(0, dialog.ListingView(), [&dialog] {
+                  QTest::keyClick(dialog.ListingView(), Qt::Key_Return);
+                });
+              }),
+              [&](QWidget* warning) {
+                said = warning->findChild<QLabel*>("qt_msgbox_label") != nullptr
+                           ? warning->findChild<QLabel*>("qt_msgbox_label")->text()
+                           : QString();
+                qobject_cast<QDialog*>(warning)->reject();
+              },
+              Cancel()});
+  EXPECT_TRUE(said.contains("Cannot list the folder")) << said.toStdString();
+  EXPECT_TRUE(said.contains("gone")) << said.toStdString();
+  EXPECT_TRUE(given_.empty());
 }
 
 TEST_F(FileDialogTest, DoubleClickEntersAFolderAndTakesAFile) {

@@ -14,6 +14,7 @@ void FolderModel::SetFolder(const std::filesystem::path& folder) {
 }
 
 void FolderModel::SetPatterns(const QStringList& patterns) {
+  if (patterns == patterns_ && matchers_.size() == static_cast<std::size_t>(patterns.size())) return;
   patterns_ = patterns;
   matchers_.clear();
   for (const QString& pattern : patterns) {
@@ -31,11 +32,12 @@ bool FolderModel::Matches(const QString& name) const {
 void FolderModel::Relist() {
   beginResetModel();
   entries_.clear();
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied,
-                                              error),
-       end;
-       !error && it != end; it.increment(error)) {
+  listingError_.clear();
+  std::error_code& error = listingError_;
+  // No folder yet (patterns set first): nothing to list, nothing wrong.
+  std::filesystem::directory_iterator it, end;
+  if (!folder_.empty()) it = std::filesystem::directory_iterator(folder_, error);
+  for (; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().native();
     if (name.empty() || name.front() == '.') continue;
     std::error_code kindError;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class FolderModel : public QAbstractListModel {
@@ -23,6 +24,8 @@ class FolderModel : public QAbstractListModel {
   void SetPatterns(const QStringList& patterns);
 
   const std::filesystem::path& Folder() const { return folder_; }
+  // Why the folder could not be listed (in full), or no error.
+  const std::error_code& ListingError() const { return listingError_; }
   const QStringList& Patterns() const { return patterns_; }
   std::filesystem::path Path(int row) const { return folder_ / entries_[static_cast<std::size_t>(row)].name; }
   bool IsFolder(int row) const { return entries_[static_cast<std::size_t>(row)].folder; }
@@ -44,4 +47,5 @@ class FolderModel : public QAbstractListModel {
   QStringList patterns_;
   std::vector<QRegularExpression> matchers_;
   std::vector<Entry> entries_;
+  std::error_code listingError_;
 };

@@ -17,6 +17,7 @@
 #include <limits>
 #include <system_error>
 
+#include "display_text.h"
 #include "folder_model.h"
 #include "qt_text.h"
 #include "typed_names.h"
@@ -117,6 +118,13 @@ void OpenFileDialog::SetNameBox(const QString& text) {
 void OpenFileDialog::EnterFolder(const std::filesystem::path& folder) {
   model_->SetFolder(Normal(folder));
   FillLookIn();
+  if (const std::error_code& error = model_->ListingError()) {
+    // An empty or short listing must not pass for the folder's contents.
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Cannot list the folder %1: %2")
+                             .arg(PathText(quarnel::ForDisplay(Folder().native())),
+                                  QString::fromStdString(error.message())));
+  }
   if (nameBoxShowsSelection_) {
     nameBox_->clear();
     nameBoxShowsSelection_ = false;
