@@ -26,7 +26,8 @@ const char* const kUsage =
     "\n"
     "Exit status:\n"
     "  0    every file converted cleanly (warnings, if any, were printed on stderr)\n"
-    "  1    a file had a problem (each named on stderr), or with --strict a warning\n"
+    "  1    a file had a problem (each named on stderr), standard output could not\n"
+    "       be written, or with --strict a warning\n"
     "  2    usage error\n"
     "  128+N  stopped by signal N (130: Ctrl+C); finished outputs are kept\n";
 

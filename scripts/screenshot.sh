@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the window: starts quarnel on a virtual X
 # server, under openbox when it is installed (so that the picture has a
-# frame), and captures the window's 466 x 414 pixels at 92,91. Needs the
-# optional tools (scripts/install-deps.sh --tools). Exits 1, saying why,
+# frame), and captures the window's 466 x 414 pixels at 92,91. Needs what
+# scripts/install-deps.sh installs for the tests. Exits 1, saying why,
 # when the window did not come up or the capture failed.
 # Usage: scripts/screenshot.sh [output.png]
 set -euo pipefail
@@ -11,7 +11,7 @@ build_dir=${QUARNEL_BUILD_DIR:-build}
 out=${1:-ui/art/screenshot.png}
 for tool in xvfb-run xwininfo import; do
   command -v "$tool" >/dev/null ||
-    { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh --tools)" >&2; exit 1; }
+    { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 cmake -S . -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target quarnel >/dev/null

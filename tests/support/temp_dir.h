@@ -1,5 +1,6 @@
 // A fresh folder for one test, made the current directory while the test
-// runs (the run's staging files go there) and removed afterwards.
+// runs (so that nothing a run might write by a relative name lands
+// elsewhere) and removed afterwards.
 #pragma once
 
 #include <filesystem>
