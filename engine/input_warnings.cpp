@@ -94,7 +94,9 @@ void InputWarningCollector::NoteValues(std::uint64_t lineNumber, std::string_vie
   // The same single subtraction as the run's, at 64-bit significand.
   const Extended written[] = {shifted_ ? Difference(x, minX_) : Extended{x},
                               shifted_ ? Difference(y, minY_) : Extended{y}, Extended{z}};
-  const auto finite = [](Extended v) { return DecodeExtended(v).exponentField != 0x7FFF; };
+  const auto finite = [](Extended v) {
+    return DecodeExtended(v).exponentField != kExtendedExponentMax;
+  };
   if (!std::ranges::all_of(written, finite)) Note(WarningKind::NonFiniteValue, lineNumber, line);
   const auto beyond = [&](Extended v) { return finite(v) && !FitsFloat(v); };
   if (std::ranges::any_of(written, beyond)) Note(WarningKind::BeyondFloatRange, lineNumber, line);

@@ -53,7 +53,7 @@ inline constexpr std::size_t kExcerptLength = 40;
 // Whether a value written as text reads back into a 32-bit float: false for
 // INF, NAN and magnitudes beyond FLT_MAX.
 inline bool FitsFloat(Extended v) noexcept {
-  return DecodeExtended(v).exponentField != 0x7FFF && Magnitude(v) <= Extended{FLT_MAX};
+  return Magnitude(v) <= Extended{FLT_MAX};  // a NaN is unordered: false
 }
 
 // Whether a value read, and its difference with another such value, surely

@@ -123,6 +123,14 @@ constexpr std::uint64_t RoundsUp(std::uint64_t dropped, std::uint64_t kept) noex
          (static_cast<std::uint64_t>(dropped == kIntegerBit) & kept & 1);
 }
 
+// The nearest integer, ties to even, to significand * 2^(exponent - 63) for
+// an exponent from -1 to 62 (below the units, and at least a quarter).
+constexpr std::uint64_t RoundedUnits(std::uint64_t significand, int exponent) noexcept {
+  const int shift = 63 - exponent;  // 1 to 64
+  const std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
+  return integer + RoundsUp(significand << (64 - shift), integer);
+}
+
 // significand * 2^(exponent - 127), significand with bit 127 set, rounded
 // to 64 bits, to nearest, ties to even; infinity past the largest value.
 inline Extended RoundToExtended(bool negative, int exponent, Wide significand) noexcept {
@@ -313,11 +321,7 @@ inline Extended RoundToInteger(Extended v) noexcept {
   const int exponent = field - kExtendedBias;
   if (exponent >= 63 || field == kExtendedExponentMax) return v;  // integral already
   if (exponent < -1) return Zero(v.negative());
-  const int shift = 63 - exponent;  // 1 to 64
-  const std::uint64_t significand = v.significand();
-  std::uint64_t integer = shift == 64 ? 0 : significand >> shift;
-  const std::uint64_t fraction = significand << (64 - shift);  // shift >= 1
-  integer += detail::RoundsUp(fraction, integer);
+  const std::uint64_t integer = detail::RoundedUnits(v.significand(), exponent);
   if (integer == 0) return Zero(v.negative());
   const int lead = std::countl_zero(integer);
   return Make(v.negative(), kExtendedBias + 63 - lead, integer << lead);
@@ -408,10 +412,7 @@ inline std::uint64_t ScaledInteger(Extended magnitude, Extended power) noexcept 
   // The value is now high * 2^(exponent - 63), below 2^64.
   if (exponent >= 63) return high;
   if (exponent < -1) return 0;
-  const int shift = 63 - exponent;  // 1 to 64
-  std::uint64_t integer = shift == 64 ? 0 : high >> shift;
-  integer += detail::RoundsUp(high << (64 - shift), integer);
-  return integer;
+  return detail::RoundedUnits(high, exponent);
 }
 
 namespace detail {
