@@ -25,7 +25,6 @@ constexpr int kExitSignalBase = 128;
 
 int Convert(const quarnel::cli::CommandLine& command) {
   using namespace quarnel;
-  DecimalSeparator = '.';
   cli::Interrupt::Install();
   cli::ProgressLine progress(stderr, command.paths);
   cli::WarningReport warnings(stderr, command.quiet);

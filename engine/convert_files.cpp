@@ -13,7 +13,7 @@
 #include "minimum_search.h"
 #include "number_text.h"
 #include "point_line.h"
-#include "staging_formatter.h"
+#include "point_line_formatter.h"
 #include "vtk_layout.h"
 
 namespace quarnel {
@@ -106,7 +106,6 @@ class Run {
   }
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
-    formatter_.SetSeparator(DecimalSeparator);
     if (normalize_) {
       searchedLines_.assign(paths_.size(), 0);
       {
@@ -356,7 +355,7 @@ class Run {
   BufferedWriter output_;
   BufferedWriter pointsWriter_;
   BufferedWriter scalarWriter_;
-  StagingFormatter formatter_{pointsWriter_, scalarWriter_};
+  PointLineFormatter formatter_{pointsWriter_, scalarWriter_};
   std::vector<std::uint64_t> searchedLines_;  // per path, in a normalising run
   InputWarningCollector collector_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none

@@ -16,7 +16,6 @@
 
 namespace quarnel {
 
-char DecimalSeparator = '.';
 
 namespace {
 
@@ -57,9 +56,9 @@ char* WriteLiteral(char* out, const char* text) noexcept {
   return out + n;
 }
 
-char* WriteZero(char* out, char separator) noexcept {
+char* WriteZero(char* out) noexcept {
   *out++ = '0';
-  *out++ = separator;
+  *out++ = '.';
   std::memset(out, '0', kFractionDigits);
   return out + kFractionDigits;
 }
@@ -156,13 +155,13 @@ char* WriteUnsigned(char* out, std::uint64_t n) noexcept {
 
 // The scientific layout of kept * 10^(exponent - digits of kept):
 // "d.ddddE<exponent - 1>", without trailing zeros.
-char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separator) noexcept {
+char* WriteScientific(char* out, std::uint64_t kept, int exponent) noexcept {
   while (kept % 10 == 0) kept /= 10;
   char digits[20];
   const int length = static_cast<int>(WriteUnsigned(digits, kept) - digits);
   *out++ = digits[0];
   if (length > 1) {
-    *out++ = separator;
+    *out++ = '.';
     std::memcpy(out, digits + 1, static_cast<std::size_t>(length - 1));
     out += length - 1;
   }
@@ -180,7 +179,7 @@ char* WriteScientific(char* out, std::uint64_t kept, int exponent, char separato
 
 // The fixed layout of the value whose millionths are kept * 10^zeros
 // (kept < 10^16, and below 10^21 millionths in all).
-char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator) noexcept {
+char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros) noexcept {
   std::uint64_t integerPart;
   std::uint64_t millionths;
   if (zeros >= kFractionDigits) {
@@ -195,7 +194,7 @@ char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator)
     millionths = (kept - integerPart * kPow10U64[unitDigits]) * kPow10U64[zeros];
   }
   out = WriteUnsigned(out, integerPart);
-  *out++ = separator;
+  *out++ = '.';
   WriteSixDigits(out, static_cast<std::uint32_t>(millionths));
   return out + kFractionDigits;
 }
@@ -204,13 +203,13 @@ char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros, char separator)
 
 char* WriteCount(char* out, std::uint32_t n) noexcept { return WriteUnsigned(out, n); }
 
-char* WriteFixed(char* out, Extended v, char separator) noexcept {
+char* WriteFixed(char* out, Extended v) noexcept {
   const ExtendedBits bits = DecodeExtended(v);
   if (bits.exponentField == kExtendedExponentMax) {
     if ((bits.significand << 1) != 0) return WriteLiteral(out, "NAN");
     return WriteLiteral(out, bits.negative ? "-INF" : "INF");
   }
-  if (bits.exponentField == 0) return WriteZero(out, separator);
+  if (bits.exponentField == 0) return WriteZero(out);
   // A non-zero exponent with the integer bit clear is no valid operand for
   // the arithmetic below: the hardware answers it with NaN, and so do we.
   if ((bits.significand >> 63) == 0) return WriteLiteral(out, "NAN");
@@ -229,7 +228,7 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
 
   // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;
-  if (keep < 0) return WriteZero(out, separator);
+  if (keep < 0) return WriteZero(out);
   if (keep > kMaxSignificantDigits) keep = kMaxSignificantDigits;
 
   // Step 5: half up on the digit after the kept ones, by adding half a unit
@@ -238,22 +237,22 @@ char* WriteFixed(char* out, Extended v, char separator) noexcept {
   // string "1" one decimal place higher.
   const int dropped = kIntermediateDigits - keep;
   const std::uint64_t kept = DivideByTenToThe(s + 5 * kPow10U64[dropped - 1], dropped);
-  if (kept == 0) return WriteZero(out, separator);
+  if (kept == 0) return WriteZero(out);
   const bool carriedOut = kept == kPow10U64[keep];
   if (carriedOut) ++exponent;
 
   if (bits.negative) *out++ = '-';
   // Step 6: the layout.
-  if (exponent > kFixedLayoutMaxExponent) return WriteScientific(out, kept, exponent, separator);
+  if (exponent > kFixedLayoutMaxExponent) return WriteScientific(out, kept, exponent);
   // The value is kept * 10^(E - keep) before any carry, so its millionths
   // are kept followed by (E - keep + 6) zeros; a carry leaves that product.
   const int zeros = exponent - (carriedOut ? 1 : 0) - keep + kFractionDigits;
-  return WriteFixedLayout(out, kept, zeros, separator);
+  return WriteFixedLayout(out, kept, zeros);
 }
 
 std::string FormatFixed(Extended v) {
   char text[kMaxFixedTextLength];
-  return {text, WriteFixed(text, v, DecimalSeparator)};
+  return {text, WriteFixed(text, v)};
 }
 
 std::string FormatCount(std::uint32_t n) {

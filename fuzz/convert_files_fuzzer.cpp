@@ -182,7 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paths.push_back(inputs[i].path);
   }
 
-  quarnel::DecimalSeparator = '.';
   const PointValues before = PointValues::Now();
   const std::vector<Expected> expected = Simulate(inputs, normalize, limit);
   const PointValues after = PointValues::Now();

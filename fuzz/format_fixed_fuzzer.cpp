@@ -76,15 +76,6 @@ void CheckText(Extended v, bool fromDouble) {
   const std::string fault = quarnel::fuzz::FixedTextFault(text);
   Check(fault.empty(), fault + ": " + text + " for " + Describe(v));
 
-  // The separator is the only thing the setting changes.
-  char withComma[quarnel::kMaxFixedTextLength];
-  const char* const end = quarnel::WriteFixed(withComma, ForEngine(v), ',');
-  std::string expected = text;
-  for (char& c : expected) {
-    if (c == '.') c = ',';
-  }
-  Check(std::string(static_cast<const char*>(withComma), end) == expected, "separator ',' changes more than the point");
-
   const quarnel::ExtendedBits bits = BitsOf(v);
   if (const char* special = SpecialText(bits)) {
     Check(text == special, "text " + text + " for " + Describe(v));
@@ -103,7 +94,6 @@ void CheckText(Extended v, bool fromDouble) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quarnel::DecimalSeparator = '.';
   if (size >= sizeof(double)) {
     double d;
     std::memcpy(&d, data, sizeof d);

@@ -49,7 +49,6 @@ std::vector<std::string> PointLines(const std::string& output) {
 class ConvertFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DecimalSeparator = '.';
     PointX = PointY = PointZ = 0.0;
   }
 

@@ -76,7 +76,6 @@ const Case kCases[] = {
 class InputWarningsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DecimalSeparator = '.';
     PointX = PointY = PointZ = 0.0;
   }
 

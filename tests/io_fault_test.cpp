@@ -61,7 +61,6 @@ std::vector<FaultCase> Cases() {
 }
 
 TEST(IoFault, OnlyThePathWhereItHappensFails) {
-  DecimalSeparator = '.';
   const std::string oldOutput = "an earlier result\r\n";
   for (const FaultCase& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -109,7 +108,6 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
 // estimate is a digit short (long lines first, short ones after), so the
 // point lines move to a second output: the bytes are those of a full count.
 TEST(IoFault, LinesThatWouldComeFromTheDiskAreEstimatedNotCounted) {
-  DecimalSeparator = '.';
   testing::TempDir dir;
   const std::string longLine = "1." + std::string(92, '0') + " 2 3\n";  // 99 characters
   std::string text;

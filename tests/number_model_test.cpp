@@ -80,11 +80,11 @@ std::string Describe(const ExtendedFields& f) {
 
 // The engine's text of v. WriteFixed has room for kMaxFixedTextLength
 // characters; a write past that room shows as a note after the text.
-std::string EngineText(Extended v, char separator = '.') {
+std::string EngineText(Extended v) {
   constexpr char kGuard = '\x7F';
   std::array<char, kMaxFixedTextLength + 16> room;
   room.fill(kGuard);
-  std::string text(room.data(), WriteFixed(room.data(), v, separator));
+  std::string text(room.data(), WriteFixed(room.data(), v));
   if (std::any_of(room.begin() + kMaxFixedTextLength, room.end(),
                   [](char c) { return c != kGuard; })) {
     text += " (and bytes written past its room)";
@@ -194,15 +194,15 @@ class Tally {
 // The engine's number text against the model, value by value.
 class FormatComparison {
  public:
-  void Fields(const ExtendedFields& f, char separator = '.') {
-    const std::string engine = EngineText(ExtendedOf(f), separator);
-    const std::string model = ModelFormatFixed(f, separator);
+  void Fields(const ExtendedFields& f) {
+    const std::string engine = EngineText(ExtendedOf(f));
+    const std::string model = ModelFormatFixed(f, '.');
     if (tally_.ShowMismatch(engine == model)) {
       ADD_FAILURE() << Describe(f) << ": engine \"" << engine << "\", model \"" << model
                     << '"';
     }
   }
-  void Value(Extended v, char separator = '.') { Fields(FieldsOf(v), separator); }
+  void Value(Extended v) { Fields(FieldsOf(v)); }
   // A double goes to the model through its own conversion to the fields.
   void Double(double d) {
     const std::string engine = EngineText(Extended{d});
@@ -307,7 +307,7 @@ TEST(FormatFixedAgainstModel, DifferencesOfDoubles) {
     const int center = UniformInt(rng, -1000, 1000);
     const double a = RandomDouble(rng, center - 60, center + 60);
     const double b = RandomDouble(rng, center - 60, center + 60);
-    check.Value(Difference(a, b), i % 8 == 0 ? ',' : '.');
+    check.Value(Difference(a, b));
   }
   for (int i = 0; i < 5000; ++i) {
     const double a = RandomDouble(rng, -30, 50);

@@ -11,18 +11,9 @@ namespace quarnel {
 namespace {
 
 TEST(FormatFixed, WorkedValues) {
-  DecimalSeparator = '.';
   for (const testing::WorkedText& c : testing::kWorkedTexts) {
     EXPECT_EQ(FormatFixed(c.value), c.text);
   }
-}
-
-TEST(FormatFixed, UsesTheDecimalSeparatorEverywhere) {
-  DecimalSeparator = ',';
-  EXPECT_EQ(FormatFixed(1.5), "1,500000");
-  EXPECT_EQ(FormatFixed(0.0), "0,000000");
-  EXPECT_EQ(FormatFixed(1.5e20), "1,5E20");
-  DecimalSeparator = '.';
 }
 
 TEST(FormatFixed, ExtendedOnlyValues) {

@@ -33,7 +33,6 @@ const std::vector<std::string> kOnePoint = {"1.000000 2.000000 3.000000"};
 class SafeOutputsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DecimalSeparator = '.';
     PointX = PointY = PointZ = 0.0;
   }
   void TearDown() override {

@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "Unit1_design.h"
-#include "number_text.h"
 #include "problems_text.h"
 
 TForm1* Form1 = nullptr;
@@ -27,7 +26,6 @@ const PublishedMethod TForm1Methods[] = {
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, TForm1Design, TForm1Methods) {}
 
 void TForm1::STARTClick(TObject* /*Sender*/) {
-  quarnel::DecimalSeparator = '.';
   OpenDialog1->FileName = "*.xyz";
   if (!OpenDialog1->Execute()) return;
   Form1->Refresh();

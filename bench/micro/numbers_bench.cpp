@@ -124,7 +124,7 @@ void RunWriteFixed(benchmark::State& state, const std::vector<Extended>& values)
   Cycle<Extended> cycle(values);
   char text[quarnel::kMaxFixedTextLength];
   for (auto _ : state) {
-    char* end = quarnel::WriteFixed(text, cycle.Next(), '.');
+    char* end = quarnel::WriteFixed(text, cycle.Next());
     benchmark::DoNotOptimize(end);
     benchmark::ClobberMemory();
   }

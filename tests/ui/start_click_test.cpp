@@ -28,11 +28,10 @@ QString Quoted(const QStringList& names) {
   return quoted.join(' ');
 }
 
-TEST_F(StartClickTest, CancelLeavesEverythingButTheSeparator) {
+TEST_F(StartClickTest, CancelLeavesEverything) {
   const QString file = MakeFile("scan.xyz");
   form_->ListBox1->Items = {"left over"};
   qobject_cast<QCheckBox*>(Control("Normieren"))->setChecked(true);
-  quarnel::DecimalSeparator = ',';
   bool ran = false;
   ConversionRun = [&](auto, bool, const auto&) {
     ran = true;
@@ -45,7 +44,6 @@ TEST_F(StartClickTest, CancelLeavesEverythingButTheSeparator) {
   EXPECT_EQ(ListedItems(), QStringList{"left over"});
   EXPECT_TRUE(form_->Normieren->Checked());
   EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"scan.xyz"});
-  EXPECT_EQ(quarnel::DecimalSeparator, '.');
 }
 
 // One file, several files, with and without Normieren: the run gets the

@@ -127,7 +127,6 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   savedRun_ = ConversionRun;
   savedCurrentDir_ = QDir::currentPath();
-  savedSeparator_ = quarnel::DecimalSeparator;
   const QWidgetList before = QApplication::topLevelWidgets();
   form_ = std::make_unique<TForm1>(Application);
   Form1 = form_.get();
@@ -144,7 +143,6 @@ void WindowTest::TearDown() {
   form_.reset();
   ConversionRun = savedRun_;
   QDir::setCurrent(savedCurrentDir_);
-  quarnel::DecimalSeparator = savedSeparator_;
   // Qt cannot name files whose names are not UTF-8; remove them by bytes.
   std::error_code ignored;
   std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);

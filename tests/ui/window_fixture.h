@@ -101,5 +101,4 @@ class WindowTest : public ::testing::Test {
   QWidget* window_ = nullptr;
   TConversionRun savedRun_;
   QString savedCurrentDir_;
-  char savedSeparator_ = '.';
 };

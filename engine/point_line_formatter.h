@@ -1,5 +1,5 @@
-// Formats parsed points into the two staging files, on a second thread
-// while the caller reads and parses the next lines.
+// Formats points into their point lines and scalar lines, on a second
+// thread while the caller reads and parses the next lines.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +26,12 @@ struct PointRecord {
 // the order of the lines and their bytes are the same as with a single
 // thread. The writers must not be touched by anyone else between the first
 // Add and the Drain that follows it.
-class StagingFormatter {
+class PointLineFormatter {
  public:
   // Formats on a worker thread when the machine has a second core, or when
   // told so; otherwise in the caller's thread.
-  StagingFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
+  PointLineFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                    bool useWorker = std::thread::hardware_concurrency() > 1);
-
-  void SetSeparator(char separator) noexcept { separator_ = separator; }
 
   // In a normalising run x and y are written less the minima, each
   // difference rounded once to a 64-bit significand.
@@ -61,7 +59,6 @@ class StagingFormatter {
 
   io::BufferedWriter& points_;
   io::BufferedWriter& scalars_;
-  char separator_ = '.';
   bool normalize_ = false;
   double minX_ = 0.0;
   double minY_ = 0.0;

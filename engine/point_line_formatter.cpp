@@ -1,4 +1,4 @@
-#include "staging_formatter.h"
+#include "point_line_formatter.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 
 namespace quarnel {
 
-StagingFormatter::StagingFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
+PointLineFormatter::PointLineFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                                    bool useWorker)
     : points_(points),
       scalars_(scalars),
@@ -22,22 +22,21 @@ StagingFormatter::StagingFormatter(io::BufferedWriter& points, io::BufferedWrite
   worker_.Filling().reserve(kBatchSize);
 }
 
-void StagingFormatter::Drain() {
+void PointLineFormatter::Drain() {
   if (!worker_.Filling().empty()) worker_.Hand();
   worker_.Drain();
 }
 
 template <bool kShifted>
-void StagingFormatter::Format(Batch& batch) noexcept {
-  const char separator = separator_;
+void PointLineFormatter::Format(Batch& batch) noexcept {
   for (const PointRecord& r : batch) {
     char* p = points_.Reserve(3 * kMaxFixedTextLength + 4);
-    p = WriteFixed(p, kShifted ? Difference(r.x, minX_) : Extended(r.x), separator);
+    p = WriteFixed(p, kShifted ? Difference(r.x, minX_) : Extended(r.x));
     *p++ = ' ';
-    p = WriteFixed(p, kShifted ? Difference(r.y, minY_) : Extended(r.y), separator);
+    p = WriteFixed(p, kShifted ? Difference(r.y, minY_) : Extended(r.y));
     *p++ = ' ';
     char* const z = p;
-    p = WriteFixed(p, r.z, separator);
+    p = WriteFixed(p, r.z);
     *p++ = '\r';
     *p++ = '\n';
     points_.Commit(p);

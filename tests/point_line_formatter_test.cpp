@@ -1,4 +1,4 @@
-#include "staging_formatter.h"
+#include "point_line_formatter.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 // Formats the same records with and without the worker thread, across many
 // batch boundaries and two drains, shifted and not, and expects the same
 // bytes; a shifted x is the difference's text.
-TEST(StagingFormatter, WorkerThreadWritesTheSameBytes) {
+TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
   testing::TempDir dir;
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> coordinate(-1e7, 1e7);
@@ -41,7 +41,7 @@ TEST(StagingFormatter, WorkerThreadWritesTheSameBytes) {
         io::BufferedWriter scalarWriter(1 << 16);
         pointsWriter.Attach(pointsFile.fd());
         scalarWriter.Attach(scalarFile.fd());
-        StagingFormatter formatter(pointsWriter, scalarWriter, worker == 1);
+        PointLineFormatter formatter(pointsWriter, scalarWriter, worker == 1);
         formatter.SetShift(shifted, kMinX, kMinY);
         for (std::size_t i = 0; i < records.size(); ++i) {
           formatter.Add(records[i]);
