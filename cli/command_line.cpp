@@ -3,18 +3,28 @@
 namespace quarnel::cli {
 
 const char* const kUsage =
-    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] FILE...\n"
-    "Converts point files (x y z per line, parted by a blank, ',' or ';') into\n"
-    "legacy VTK 2.0 ASCII files for ParaView. Each output lies beside its input,\n"
-    "named by replacing the input's last four characters with \".vtk\".\n"
+    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields] FILE...\n"
+    "Converts point files (x y z per line) into legacy VTK 2.0 ASCII files for\n"
+    "ParaView. Each output lies beside its input, named by replacing the input's\n"
+    "last four characters with \".vtk\".\n"
     "The files are converted from the last named to the first.\n"
     "\n"
-    "  -n, --normalize  subtract the smallest x and y over all FILEs from every\n"
-    "                   x and y written\n"
+    "A line is a point when its first three fields are numbers (fields parted by\n"
+    "blanks and tabs, or by one ',' or ';'; later fields are ignored). Other lines\n"
+    "(headers, empty lines, NaN or INF, values beyond the float range) are skipped,\n"
+    "one warning per kind and file.\n"
+    "\n"
+    "  -n, --normalize  subtract the smallest x and y over the points of all FILEs\n"
+    "                   from every x and y written (also --normalise)\n"
     "  -v, --verbose    name each output as it is written; with -n, first print the\n"
     "                   minima subtracted\n"
     "  -q, --quiet      print no warnings about suspicious input\n"
     "      --strict     count a file with warnings as failed (exit status 1)\n"
+    "      --literal-fields\n"
+    "                   read every line as a point, y and z just after the first\n"
+    "                   and second blank, ',' or ';', a missing value kept from\n"
+    "                   the line before: the bytes of earlier releases, to\n"
+    "                   reproduce an earlier output\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "  --               every argument after it is a FILE\n"
@@ -62,7 +72,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.paths.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--normalize") {
+    } else if (arg == "--normalize" || arg == "--normalise") {
       result.normalize = true;
     } else if (arg == "--verbose") {
       result.verbose = true;
@@ -70,6 +80,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.quiet = true;
     } else if (arg == "--strict") {
       result.strict = true;
+    } else if (arg == "--literal-fields") {
+      result.literalFields = true;
     } else if (arg == "--help") {
       result.action = CommandLine::Action::Help;
     } else if (arg == "--version") {

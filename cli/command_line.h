@@ -13,6 +13,7 @@ struct CommandLine {
   bool verbose = false;
   bool quiet = false;   // no warning lines
   bool strict = false;  // a warned file is a failure
+  bool literalFields = false;  // every line a point, fields by separator positions
   std::vector<std::string> paths;
   std::string error;  // for UsageError: what is wrong, in one line
 };

@@ -107,9 +107,9 @@ class Run {
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     if (normalize_) {
-      searchedLines_.assign(paths_.size(), 0);
+      searchedPoints_.assign(paths_.size(), 0);
       {
-        MinimumSearch search(MinX, MinY);
+        MinimumSearch search(MinX, MinY, options_.fieldRules, point_);
         for (std::size_t i = paths_.size(); i-- > 0 && !cancelled_;) {
           if (refusals_.Of(i).empty()) SearchMinimum(i, search);
         }
@@ -151,34 +151,33 @@ class Run {
     if (!input_.Open(paths_[i].c_str(), error)) return;  // reported when converting
     char* line = nullptr;
     std::size_t length = 0;
-    std::uint64_t lines = 0;
+    std::uint64_t points = 0;
     // The whole lines a read brought in as one block; Next when there are
     // none, to read on or to end the file.
-    while (lines < options_.maxPointsPerFile && !CancelRequested()) {
+    while (points < options_.maxPointsPerFile && !CancelRequested()) {
       const std::span<char> block = input_.TakeBuffered();
       if (block.empty()) {
         if (input_.Next(line, length) != LineReader::Status::Line) break;
-        search.Add(line, length);
-        ++lines;
+        points += search.Add(line, length);
         continue;
       }
-      const MinimumSearch::Taken taken = search.Add(block, options_.maxPointsPerFile - lines);
-      lines += taken.lines;
+      const MinimumSearch::Taken taken = search.Add(block, options_.maxPointsPerFile - points);
+      points += taken.points;
       if (taken.tooLong) break;
       progress_.Poll(Position(i), true, input_);
     }
-    searchedLines_[i] = lines;
+    searchedPoints_[i] = points;
     input_.Close();
     if (CancelRequested()) {
       Report(i, "interrupted while the minima were searched; no file was converted");
     }
   }
 
-  // The number of points the input is expected to give: the lines the
+  // The number of points the input is expected to give: the points the
   // minimum search met, or else the lines counted (or estimated) ahead; 0
   // for a pipe. Only the number of its digits matters.
   std::uint32_t ExpectedPointCount(std::size_t i) noexcept {
-    const std::uint64_t lines = normalize_ ? searchedLines_[i] : input_.ExpectedLines();
+    const std::uint64_t lines = normalize_ ? searchedPoints_[i] : input_.ExpectedLines();
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(lines, options_.maxPointsPerFile));
   }
@@ -187,7 +186,6 @@ class Run {
     const std::string& path = paths_[i];
     const std::string outputPath = files::OutputPathFor(path);
     const std::string folder = files::FolderOf(outputPath);
-    std::uint32_t PointCount = 0;
 
     int error = 0;
     bool inputFailed = !input_.Open(path.c_str(), error);
@@ -227,30 +225,11 @@ class Run {
       }
     }
 
-    char* line = nullptr;
-    std::size_t length = 0;
-    for (;;) {
-      const LineReader::Status status = input_.Next(line, length);
-      if (CancelRequested()) break;
-      if (status != LineReader::Status::Line) {
-        const std::string problem = InputProblem(status, input_, std::uint64_t{PointCount} + 1);
-        if (!problem.empty()) {
-          Report(i, problem);
-          if (status != LineReader::Status::TooLong) inputFailed = true;
-        }
-        break;
-      }
-      if (PointCount == options_.maxPointsPerFile) {
-        Report(i, "more than " + std::to_string(options_.maxPointsPerFile) +
-                      " points; the lines after it were not converted");
-        break;
-      }
-      const PointLineShape shape = ParsePointLine(line);
-      ++PointCount;
-      collector_.CheckLine(PointCount, {line, length}, shape, PointX, PointY, PointZ);
-      if (writing) formatter_.Add({PointX, PointY, PointZ});
-      progress_.Poll(Position(i), false, input_);
-    }
+    const LinesRead read = options_.fieldRules == FieldRules::Default
+                               ? ReadLines<FieldRules::Default>(i, writing)
+                               : ReadLines<FieldRules::Literal>(i, writing);
+    const std::uint32_t PointCount = read.points;
+    if (read.inputFailed) inputFailed = true;
     collector_.MoveInto(Position(i), path, warnings_);
 
     formatter_.Drain();
@@ -261,6 +240,14 @@ class Run {
     }
     if (!writing) {
       Report(i, Untouched(outputPath));
+      return;
+    }
+    if (PointCount == 0 && read.lines > 0) {
+      // Every line was skipped: the file holds no points the rules can see
+      // (another format, text of another encoding), which is no result.
+      Report(i, "none of its " + std::to_string(read.lines) +
+                    (read.lines == 1 ? " line is" : " lines is") + " a point; " +
+                    Untouched(outputPath));
       return;
     }
 
@@ -306,6 +293,63 @@ class Run {
     } else if (options_.onOutputWritten) {
       options_.onOutputWritten(Position(i), outputPath);
     }
+  }
+
+  struct LinesRead {
+    std::uint64_t lines = 0;
+    std::uint32_t points = 0;
+    bool inputFailed = false;  // the input could not be read to its end
+  };
+
+  // Reads the open input to its end, or to the most points a file may give,
+  // and hands each point to the formatter when `writing`.
+  template <FieldRules kRules>
+  LinesRead ReadLines(std::size_t i, bool writing) {
+    LinesRead read;
+    char* line = nullptr;
+    std::size_t length = 0;
+    for (;;) {
+      const LineReader::Status status = input_.Next(line, length);
+      if (CancelRequested()) break;
+      if (status != LineReader::Status::Line) {
+        const std::string problem = InputProblem(status, input_, read.lines + 1);
+        if (!problem.empty()) {
+          Report(i, problem);
+          if (status != LineReader::Status::TooLong) read.inputFailed = true;
+        }
+        break;
+      }
+      ++read.lines;
+      if constexpr (kRules == FieldRules::Default) {
+        const PointRead point = ReadPointFields(line, length);
+        collector_.CheckLine(read.lines, {line, length}, point);
+        if (IsPoint(point.verdict)) [[likely]] {
+          if (!TakePoint(i, read)) break;
+          if (writing) formatter_.Add({point.x, point.y, point.z});
+        }
+      } else {
+        // Every line is a point: one past the most is not even parsed, so
+        // that it leaves the values as they were.
+        if (!TakePoint(i, read)) break;
+        const PointLineShape shape = ParsePointLine(line, point_);
+        collector_.CheckLine(read.lines, {line, length}, shape, point_.x, point_.y, point_.z);
+        if (writing) formatter_.Add({point_.x, point_.y, point_.z});
+      }
+      progress_.Poll(Position(i), false, input_);
+    }
+    return read;
+  }
+
+  // Counts a point; false, with the problem reported, when the file already
+  // gave the most points it may.
+  bool TakePoint(std::size_t i, LinesRead& read) {
+    if (read.points == options_.maxPointsPerFile) [[unlikely]] {
+      Report(i, "more than " + std::to_string(options_.maxPointsPerFile) +
+                    " points; the lines after it were not converted");
+      return false;
+    }
+    ++read.points;
+    return true;
   }
 
   // What became of an output that was not put in place.
@@ -356,7 +400,8 @@ class Run {
   BufferedWriter pointsWriter_;
   BufferedWriter scalarWriter_;
   PointLineFormatter formatter_{pointsWriter_, scalarWriter_};
-  std::vector<std::uint64_t> searchedLines_;  // per path, in a normalising run
+  std::vector<std::uint64_t> searchedPoints_;  // per path, in a normalising run
+  PointValues point_;  // what the literal rules carry from line to line
   InputWarningCollector collector_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;

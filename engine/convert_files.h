@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_warnings.h"
+#include "point_fields.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -44,6 +45,8 @@ struct ConversionProblem {
 using OutputWrittenHandler = std::function<void(std::int32_t position, const std::string& output)>;
 
 struct ConvertOptions {
+  // How lines are cut into the values of a point (see point_fields.h).
+  FieldRules fieldRules = FieldRules::Default;
   // Called at most once per progressInterval while inputs are read.
   ProgressHandler onProgress;
   std::chrono::milliseconds progressInterval{50};

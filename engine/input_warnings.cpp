@@ -26,6 +26,16 @@ const char* PhraseOf(WarningKind kind) noexcept {
       return "makes the smallest x -INF: every x written is INF or NAN";
     case WarningKind::InfiniteMinimumY:
       return "makes the smallest y -INF: every y written is INF or NAN";
+    case WarningKind::SkippedEmpty:
+      return "is empty and was skipped";
+    case WarningKind::SkippedText:
+      return "holds text where a number should be (a header, a comment?) and was skipped";
+    case WarningKind::SkippedFewerValues:
+      return "has fewer than three values and was skipped";
+    case WarningKind::SkippedNotFinite:
+      return "gave NAN or INF (no data?) and was skipped";
+    case WarningKind::SkippedBeyondFloat:
+      return "gave a value beyond the 32-bit float range of VTK files and was skipped";
   }
   return "";
 }
@@ -65,9 +75,10 @@ std::string WarningText(const InputWarning& warning) {
          (warning.lineCount == 1 ? " line" : " lines") + " in all";
 }
 
-void InputWarningCollector::CheckEncoding(std::string_view firstLine) {
+void InputWarningCollector::CheckEncoding(std::string_view firstLine,
+                                          bool byteOrderMarkMatters) {
   if (firstLine.starts_with(kUtf8ByteOrderMark)) {
-    Note(WarningKind::ByteOrderMark, 1, firstLine);
+    if (byteOrderMarkMatters) Note(WarningKind::ByteOrderMark, 1, firstLine);
   } else if (firstLine.starts_with("\xFF\xFE") || firstLine.starts_with("\xFE\xFF") ||
              std::memchr(firstLine.data(), '\0', firstLine.size()) != nullptr) {
     Note(WarningKind::WideText, 1, firstLine);
@@ -79,6 +90,29 @@ void InputWarningCollector::NoteShape(std::uint64_t lineNumber, std::string_view
   Note(shape == PointLineShape::MixedSeparators ? WarningKind::MixedSeparators
                                                 : WarningKind::FewerNumbers,
        lineNumber, line);
+}
+
+void InputWarningCollector::NoteVerdict(std::uint64_t lineNumber, std::string_view line,
+                                        LineVerdict verdict) {
+  const auto kind = [verdict] {
+    switch (verdict) {
+      case LineVerdict::Point:
+      case LineVerdict::PointMixedSeparators:
+        break;
+      case LineVerdict::Empty:
+        return WarningKind::SkippedEmpty;
+      case LineVerdict::Text:
+        return WarningKind::SkippedText;
+      case LineVerdict::FewerValues:
+        return WarningKind::SkippedFewerValues;
+      case LineVerdict::NotFinite:
+        return WarningKind::SkippedNotFinite;
+      case LineVerdict::BeyondFloat:
+        return WarningKind::SkippedBeyondFloat;
+    }
+    return WarningKind::MixedSeparators;
+  }();
+  Note(kind, lineNumber, line);
 }
 
 void InputWarningCollector::NoteValues(std::uint64_t lineNumber, std::string_view line,

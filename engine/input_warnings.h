@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "point_fields.h"
 #include "point_line.h"
 
 namespace quarnel {
@@ -23,12 +24,18 @@ enum class WarningKind : unsigned char {
   InfiniteMinimumY,  // the line that made the smallest y -INF
   ByteOrderMark,     // the file starts with a UTF-8 byte-order mark
   WideText,          // UTF-16 text: a UTF-16 byte-order mark or NUL bytes in line 1
+  // Lines the default field rules skip, by reason (LineVerdict):
+  SkippedText,
+  SkippedFewerValues,
+  SkippedNotFinite,
+  SkippedBeyondFloat,
+  SkippedEmpty,
   FewerNumbers,      // a line with fewer than three numbers of its own
-  MixedSeparators,   // a line whose two separators differ
+  MixedSeparators,   // a line whose separators differ
   NonFiniteValue,    // a value written as INF or NAN
   BeyondFloatRange,  // a finite value beyond the 32-bit float range
 };
-inline constexpr std::size_t kWarningKindCount = 8;
+inline constexpr std::size_t kWarningKindCount = 13;
 
 // One kind of warning for one path: where it showed first, and how often.
 struct InputWarning {
@@ -76,16 +83,24 @@ class InputWarningCollector {
     minimumYPending_ = shifted && std::isinf(minY);
   }
 
-  // A line read for conversion (counted from 1), its shape and the values
-  // read from it.
+  // A line read for conversion under the literal rules (counted from 1),
+  // its shape and the values read from it.
   void CheckLine(std::uint64_t lineNumber, std::string_view line, PointLineShape shape,
                  double x, double y, double z) {
-    if (lineNumber == 1) CheckEncoding(line);
+    if (lineNumber == 1) CheckEncoding(line, true);
     if (shape != PointLineShape::ThreeNumbers) [[unlikely]] NoteShape(lineNumber, line, shape);
-    if (!(SurelyFitsFloat(x) & SurelyFitsFloat(y) & SurelyFitsFloat(z) & shiftSurelyFits_))
-        [[unlikely]] {
-      NoteValues(lineNumber, line, x, y, z);
+    CheckValues(lineNumber, line, x, y, z);
+  }
+
+  // A line read for conversion under the default rules and what it is,
+  // with the values of a point.
+  void CheckLine(std::uint64_t lineNumber, std::string_view line, const PointRead& read) {
+    if (lineNumber == 1) CheckEncoding(line, false);
+    if (read.verdict != LineVerdict::Point) [[unlikely]] {
+      NoteVerdict(lineNumber, line, read.verdict);
+      if (!IsPoint(read.verdict)) return;
     }
+    CheckValues(lineNumber, line, read.x, read.y, read.z);
   }
 
   // Moves what was noted into `out`, one entry per kind in the order of the
@@ -99,8 +114,19 @@ class InputWarningCollector {
     std::string excerpt;
   };
 
-  void CheckEncoding(std::string_view firstLine);
+  // The values as written: those of a point always fit a float, but not
+  // always their differences with the minima.
+  void CheckValues(std::uint64_t lineNumber, std::string_view line, double x, double y,
+                   double z) {
+    if (!(SurelyFitsFloat(x) & SurelyFitsFloat(y) & SurelyFitsFloat(z) & shiftSurelyFits_))
+        [[unlikely]] {
+      NoteValues(lineNumber, line, x, y, z);
+    }
+  }
+  // A UTF-8 byte-order mark is told only where it spoils the first x.
+  void CheckEncoding(std::string_view firstLine, bool byteOrderMarkMatters);
   void NoteShape(std::uint64_t lineNumber, std::string_view line, PointLineShape shape);
+  void NoteVerdict(std::uint64_t lineNumber, std::string_view line, LineVerdict verdict);
   // Looks at the values as they are written: x and y shifted, if they are.
   // Every line of a run whose minimum is -INF comes here (the shift does
   // not surely fit), so the minimum is looked for here too.

@@ -15,10 +15,13 @@ constexpr std::size_t kSmallestSplit = 16 * 1024;
 
 }  // namespace
 
-MinimumSearch::MinimumSearch(double& minX, double& minY, bool useWorker)
+MinimumSearch::MinimumSearch(double& minX, double& minY, FieldRules rules, PointValues& point,
+                             bool useWorker)
     : minX_(minX),
       minY_(minY),
-      worker_([this](Half& half) { workerPart_ = Search(half.begin, half.end, half.maxLines); },
+      rules_(rules),
+      point_(point),
+      worker_([this](Half& half) { workerPart_ = Search(half.begin, half.end, half.maxPoints); },
               useWorker) {}
 
 MinimumSearch::Part MinimumSearch::NewPart() noexcept {
@@ -26,8 +29,18 @@ MinimumSearch::Part MinimumSearch::NewPart() noexcept {
   return {kNone, kNone};
 }
 
+template <FieldRules kRules>
 void MinimumSearch::Take(Part& part, const char* line, std::size_t length) noexcept {
-  const PointFields f = ReadPointXY(line);
+  if constexpr (kRules == FieldRules::Default) {
+    const PointRead point = ReadPointFields(line, length);
+    if (!IsPoint(point.verdict)) return;
+    // Points are finite: no NaN to pass over here.
+    if (point.x < part.minX) part.minX = point.x;
+    if (point.y < part.minY) part.minY = point.y;
+    ++part.points;
+    return;
+  }
+  const LiteralXY f = ReadPointXY(line);
   // A strict "less": an equal value, such as a zero of the other sign,
   // leaves the first one; a NaN never lowers.
   if (f.x < part.minX) part.minX = f.x;
@@ -43,13 +56,14 @@ void MinimumSearch::Take(Part& part, const char* line, std::size_t length) noexc
     part.z = f.z;
     part.zEnd = line + length;
   }
-  ++part.lines;
+  ++part.points;
 }
 
-MinimumSearch::Part MinimumSearch::Search(char* begin, char* end,
-                                          std::uint64_t maxLines) noexcept {
+template <FieldRules kRules>
+MinimumSearch::Part MinimumSearch::SearchBy(char* begin, char* end,
+                                            std::uint64_t maxPoints) noexcept {
   Part part = NewPart();
-  for (char* p = begin; p < end && part.lines < maxLines;) {
+  for (char* p = begin; p < end && part.points < maxPoints;) {
     // The block ends with a line end: there is one.
     char* const lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const std::ptrdiff_t length = io::CutLine(p, lf);
@@ -57,10 +71,16 @@ MinimumSearch::Part MinimumSearch::Search(char* begin, char* end,
       part.tooLong = true;
       break;
     }
-    Take(part, p, static_cast<std::size_t>(length));
+    Take<kRules>(part, p, static_cast<std::size_t>(length));
     p = lf + 1;
   }
   return part;
+}
+
+MinimumSearch::Part MinimumSearch::Search(char* begin, char* end,
+                                          std::uint64_t maxPoints) const noexcept {
+  return rules_ == FieldRules::Default ? SearchBy<FieldRules::Default>(begin, end, maxPoints)
+                                       : SearchBy<FieldRules::Literal>(begin, end, maxPoints);
 }
 
 // As the loop over the lines in turn compares: every x; the y a line sets;
@@ -69,12 +89,13 @@ MinimumSearch::Part MinimumSearch::Search(char* begin, char* end,
 // of a part come after those before it, so that of equal values the
 // earlier one stays.
 void MinimumSearch::Join(const Part& part) {
-  if (part.lines == 0) return;
-  if (part.carriesY && PointY < minY_) minY_ = PointY;
+  if (part.points == 0) return;
+  if (part.carriesY && point_.y < minY_) minY_ = point_.y;
   if (part.minX < minX_) minX_ = part.minX;
   if (part.minY < minY_) minY_ = part.minY;
-  PointX = part.lastX;
-  if (part.anyY) PointY = part.lastY;
+  if (rules_ == FieldRules::Default) return;
+  point_.x = part.lastX;
+  if (part.anyY) point_.y = part.lastY;
   if (part.z != nullptr) {
     // The lines are gone once Add returns: the text is kept.
     lastZ_.assign(part.z, part.zEnd);
@@ -82,42 +103,47 @@ void MinimumSearch::Join(const Part& part) {
   }
 }
 
-void MinimumSearch::Add(const char* line, std::size_t length) {
+std::uint64_t MinimumSearch::Add(const char* line, std::size_t length) {
   Part part = NewPart();
-  Take(part, line, length);
+  if (rules_ == FieldRules::Default) {
+    Take<FieldRules::Default>(part, line, length);
+  } else {
+    Take<FieldRules::Literal>(part, line, length);
+  }
   Join(part);
+  return part.points;
 }
 
-MinimumSearch::Taken MinimumSearch::Add(std::span<char> block, std::uint64_t maxLines) {
+MinimumSearch::Taken MinimumSearch::Add(std::span<char> block, std::uint64_t maxPoints) {
   char* const begin = block.data();
   char* const end = begin + block.size();
   // The second part starts after the first line end from the middle on. A
   // block that might hold more lines than are left is not cut: where the
-  // second part would start counting is not known.
+  // second part would start counting is not known. (Every point is a line.)
   char* second = end;
-  if (block.size() >= kSmallestSplit && block.size() <= maxLines) {
+  if (block.size() >= kSmallestSplit && block.size() <= maxPoints) {
     char* const middle = begin + block.size() / 2;
     second = static_cast<char*>(std::memchr(middle, '\n', static_cast<std::size_t>(end - middle))) + 1;
   }
   if (second == end) {
-    const Part part = Search(begin, end, maxLines);
+    const Part part = Search(begin, end, maxPoints);
     Join(part);
-    return {part.lines, part.tooLong};
+    return {part.points, part.tooLong};
   }
-  worker_.Filling() = {second, end, maxLines};
+  worker_.Filling() = {second, end, maxPoints};
   worker_.Hand();
-  const Part first = Search(begin, second, maxLines);
+  const Part first = Search(begin, second, maxPoints);
   worker_.Drain();
   Join(first);
   // Nothing after a line that is too long counts.
-  if (first.tooLong) return {first.lines, true};
+  if (first.tooLong) return {first.points, true};
   Join(workerPart_);
-  return {first.lines + workerPart_.lines, workerPart_.tooLong};
+  return {first.points + workerPart_.points, workerPart_.tooLong};
 }
 
 void MinimumSearch::Finish() {
   // ReadNumber stops at the first NUL, where the line itself ended.
-  if (haveZ_) PointZ = ReadNumber(lastZ_.c_str());
+  if (haveZ_) point_.z = ReadNumber(lastZ_.c_str());
 }
 
 }  // namespace quarnel

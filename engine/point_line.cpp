@@ -4,10 +4,6 @@
 
 namespace quarnel {
 
-double PointX = 0.0;
-double PointY = 0.0;
-double PointZ = 0.0;
-
 namespace {
 
 constexpr bool IsSeparator(char c) noexcept { return c == ' ' || c == ',' || c == ';'; }
@@ -54,20 +50,20 @@ XYFields ScanXY(const char* line) noexcept {
 
 }  // namespace
 
-PointFields ReadPointXY(const char* line) noexcept {
+LiteralXY ReadPointXY(const char* line) noexcept {
   const XYFields f = ScanXY(line);
   if (f.first == nullptr) return {f.x.value, 0.0, false, nullptr};
   return {f.x.value, f.y.value, true, f.second != nullptr ? f.second + 1 : nullptr};
 }
 
-PointLineShape ParsePointLine(const char* line) noexcept {
+PointLineShape ParsePointLine(const char* line, PointValues& point) noexcept {
   const auto [x, y, first, second] = ScanXY(line);
-  PointX = x.value;
+  point.x = x.value;
   if (first == nullptr) return PointLineShape::FewerNumbers;
-  PointY = y.value;
+  point.y = y.value;
   if (second == nullptr) return PointLineShape::FewerNumbers;
   const NumberScan z = ScanNumber(second + 1);
-  PointZ = z.value;
+  point.z = z.value;
   const auto skips = [](const char* field) {
     return IsNumberWhiteSpace(static_cast<unsigned char>(*field));
   };

@@ -1,14 +1,18 @@
-// The point values of the current input line and the reader that sets them.
+// The literal reading of a point line, where every line is a point, and the
+// point values it sets.
 #pragma once
 
 namespace quarnel {
 
-// The coordinates of the last point line read, for the whole process.
-// Positive zero at start; only ParsePointLine assigns them, and nothing resets
-// them, so a value that a line leaves unset keeps what an earlier line set.
-extern double PointX;
-extern double PointY;
-extern double PointZ;
+// The coordinates of the last point line read. Positive zero at the start
+// of a run; only ParsePointLine assigns them, so a value that a line leaves
+// unset keeps what an earlier line of the run set, in this file or an
+// earlier one.
+struct PointValues {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
 
 // How the fields of a line met the values, for warnings about the input.
 // The values are set the same way whatever the shape is.
@@ -30,17 +34,17 @@ enum class PointLineShape : unsigned char {
 // z from just after the next separator after that one. Fields are found by
 // separator positions only; a missing field leaves its value unchanged.
 // Returns how the fields met the values.
-PointLineShape ParsePointLine(const char* line) noexcept;
+PointLineShape ParsePointLine(const char* line, PointValues& point) noexcept;
 
 // What ParsePointLine reads of a line, without touching the point values:
 // x; y when the line has a separator; where the z field starts (just past
 // the next separator) or nullptr when there is none. z itself is not read.
-struct PointFields {
+struct LiteralXY {
   double x;
   double y;
   bool hasY;
   const char* z;
 };
-PointFields ReadPointXY(const char* line) noexcept;
+LiteralXY ReadPointXY(const char* line) noexcept;
 
 }  // namespace quarnel

@@ -2,19 +2,19 @@
 // folder.
 //
 // Input: a flag byte (bit 0: normalise; bit 1: two files, the next byte
-// tells where the bytes are split; bit 2: at most 3 points per file), then
-// the file contents.
+// tells where the bytes are split; bit 2: at most 3 points per file; bit 3:
+// the literal field rules), then the file contents.
 //
 // After each run: every output has 11 + 4n lines with CR LF ends, its
 // POINTS, CELLS, CELL_TYPES and POINT_DATA counts agree, its cell lines
 // count up, its scalar lines repeat the z of its point lines; its point
 // lines are those that the point-line reader and FormatFixed give line by
-// line; the reported problems are exactly the over-long lines and cut
-// counts; the inputs are unchanged; nothing else was left in the folder.
+// line; the reported problems are exactly the over-long lines, cut counts
+// and files without a point (which leave no output); the inputs are
+// unchanged; nothing else was left in the folder.
 #include <dirent.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "convert_files.h"
 #include "fixed_text.h"
 #include "number_text.h"
+#include "point_fields.h"
 #include "point_line.h"
 #include "support/run_checks.h"
 #include "support/temp_dir.h"
@@ -86,56 +87,78 @@ struct Input {
 struct Expected {
   std::vector<std::string> pointLines;
   std::string problem;  // a part of the message, or empty for none
+  bool output = true;   // whether an output is written
 };
 
-struct PointValues {
-  double x, y, z;
-  static PointValues Now() { return {quarnel::PointX, quarnel::PointY, quarnel::PointZ}; }
-  void Set() const {
-    quarnel::PointX = x;
-    quarnel::PointY = y;
-    quarnel::PointZ = z;
+// A line's point under the rules, or false when the line is skipped; the
+// literal rules carry `values` from line to line.
+bool PointOf(const std::string& line, quarnel::FieldRules rules, quarnel::PointValues& values,
+             double (&point)[3]) {
+  if (rules == quarnel::FieldRules::Literal) {
+    quarnel::ParsePointLine(line.c_str(), values);
+    point[0] = values.x;
+    point[1] = values.y;
+    point[2] = values.z;
+    return true;
   }
-  bool operator==(const PointValues& o) const {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(o.x) &&
-           std::bit_cast<std::uint64_t>(y) == std::bit_cast<std::uint64_t>(o.y) &&
-           std::bit_cast<std::uint64_t>(z) == std::bit_cast<std::uint64_t>(o.z);
-  }
-};
+  const quarnel::PointRead read = quarnel::ReadPointFields(line.c_str(), line.size());
+  point[0] = read.x;
+  point[1] = read.y;
+  point[2] = read.z;
+  return quarnel::IsPoint(read.verdict);
+}
 
 // The run done step by step with the line functions, in processing order
-// (the last input first). Leaves the point values as the run must leave them.
+// (the last input first).
 std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
-                               std::uint32_t limit) {
+                               std::uint32_t limit, quarnel::FieldRules rules) {
+  quarnel::PointValues values;
+  double point[3];
   double minX = DBL_MAX;
   double minY = DBL_MAX;
   if (normalize) {
     for (std::size_t i = inputs.size(); i-- > 0;) {
-      for (std::size_t k = 0; k < inputs[i].lines.size() && k < limit; ++k) {
-        quarnel::ParsePointLine(inputs[i].lines[k].c_str());
-        if (quarnel::PointX < minX) minX = quarnel::PointX;
-        if (quarnel::PointY < minY) minY = quarnel::PointY;
+      std::uint32_t points = 0;
+      for (std::size_t k = 0; k < inputs[i].lines.size() && points < limit; ++k) {
+        if (!PointOf(inputs[i].lines[k], rules, values, point)) continue;
+        ++points;
+        if (point[0] < minX) minX = point[0];
+        if (point[1] < minY) minY = point[1];
       }
     }
   }
   std::vector<Expected> expected(inputs.size());
   for (std::size_t i = inputs.size(); i-- > 0;) {
     const Input& in = inputs[i];
-    for (std::size_t k = 0; k < in.lines.size() && k < limit; ++k) {
-      quarnel::ParsePointLine(in.lines[k].c_str());
-      quarnel::Extended x = quarnel::PointX;
-      quarnel::Extended y = quarnel::PointY;
-      if (normalize) {
-        x = quarnel::Difference(quarnel::PointX, minX);
-        y = quarnel::Difference(quarnel::PointY, minY);
+    Expected& e = expected[i];
+    bool cut = false;
+    for (const std::string& line : in.lines) {
+      if (e.pointLines.size() == limit && rules == quarnel::FieldRules::Literal) {
+        cut = true;  // the line past the most is not even parsed
+        break;
       }
-      expected[i].pointLines.push_back(quarnel::FormatFixed(x) + " " + quarnel::FormatFixed(y) +
-                                       " " + quarnel::FormatFixed(quarnel::PointZ));
+      if (!PointOf(line, rules, values, point)) continue;
+      if (e.pointLines.size() == limit) {
+        cut = true;
+        break;
+      }
+      quarnel::Extended x = point[0];
+      quarnel::Extended y = point[1];
+      if (normalize) {
+        x = quarnel::Difference(point[0], minX);
+        y = quarnel::Difference(point[1], minY);
+      }
+      e.pointLines.push_back(quarnel::FormatFixed(x) + " " + quarnel::FormatFixed(y) + " " +
+                             quarnel::FormatFixed(point[2]));
     }
-    if (in.lines.size() > limit) {
-      expected[i].problem = "more than " + std::to_string(limit) + " points";
+    if (cut) {
+      e.problem = "more than " + std::to_string(limit) + " points";
     } else if (in.tooLong != 0) {
-      expected[i].problem = "line " + std::to_string(in.tooLong) + " is longer";
+      e.problem = "line " + std::to_string(in.tooLong) + " is longer";
+    }
+    if (e.pointLines.empty() && !in.lines.empty()) {
+      if (e.problem.empty()) e.problem = "is a point; no output was written";
+      e.output = false;
     }
   }
   return expected;
@@ -182,18 +205,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paths.push_back(inputs[i].path);
   }
 
-  const PointValues before = PointValues::Now();
-  const std::vector<Expected> expected = Simulate(inputs, normalize, limit);
-  const PointValues after = PointValues::Now();
-  before.Set();
+  const quarnel::FieldRules rules =
+      (flags & 8) != 0 ? quarnel::FieldRules::Literal : quarnel::FieldRules::Default;
+  const std::vector<Expected> expected = Simulate(inputs, normalize, limit, rules);
 
   quarnel::ConvertOptions options;
   options.maxPointsPerFile = limit;
+  options.fieldRules = rules;
   std::vector<std::int32_t> notified;
   const auto problems = quarnel::ConvertFiles(
       paths, normalize, [&](std::int32_t position) { notified.push_back(position); }, options);
 
-  Check(PointValues::Now() == after, "point values after the run");
   Check(notified.size() == inputs.size() && notified.front() == static_cast<int>(inputs.size()) - 1 &&
             notified.back() == 0,
         "notifications");
@@ -208,10 +230,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
-  Check(left.size() == 2 * inputs.size(), "temporary or other files left in the folder");
+  std::size_t outputs = 0;
+  for (const Expected& e : expected) outputs += e.output ? 1 : 0;
+  Check(left.size() == inputs.size() + outputs, "temporary or other files left in the folder");
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     Check(quarnel::testing::ReadFile(inputs[i].path) == inputs[i].bytes, "input changed");
-    CheckOutput(quarnel::testing::ReadFile(quarnel::OutputPathFor(inputs[i].path)), expected[i]);
+    const std::string output = quarnel::OutputPathFor(inputs[i].path);
+    Check(fs::exists(output) == expected[i].output, "an output where none belongs, or none");
+    if (expected[i].output) CheckOutput(quarnel::testing::ReadFile(output), expected[i]);
   }
   for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
   return 0;

@@ -155,6 +155,14 @@ TEST(QuarnelConvert, UsageHelpAndVersion) {
 const char kWarnedInput[] = "X Y Z\n1 2 3\n\n";
 const char kWarnedOutput[] =
     "# vtk DataFile Version 2.0\r\nloop\r\nASCII\r\nDATASET UNSTRUCTURED_GRID\r\n"
+    "POINTS 1 float\r\n"
+    "1.000000 2.000000 3.000000\r\n"
+    "CELLS 1 2\r\n1 0\r\n"
+    "CELL_TYPES 1\r\n1 \r\n\r\n"
+    "POINT_DATA 1\r\nSCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n"
+    "3.000000\r\n";
+const char kWarnedLiteralOutput[] =
+    "# vtk DataFile Version 2.0\r\nloop\r\nASCII\r\nDATASET UNSTRUCTURED_GRID\r\n"
     "POINTS 3 float\r\n"
     "0.000000 0.000000 0.000000\r\n"
     "1.000000 2.000000 3.000000\r\n"
@@ -165,16 +173,27 @@ const char kWarnedOutput[] =
     "0.000000\r\n3.000000\r\n3.000000\r\n";
 
 TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
+  const std::string skipped =
+      "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" holds text where a number "
+      "should be (a header, a comment?) and was skipped; 1 line in all\n"
+      "quarnel-convert: warned.xyz: warning: line 3 \"\" is empty and was skipped; 1 line in "
+      "all\n";
+  const std::string literal =
+      "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" gave fewer than three numbers (a "
+      "header, an empty line, tabs, doubled separators?); 2 lines in all\n";
   struct Case {
     const char* options;
     int status;
-    std::size_t warningLines;
+    std::string warnings;
+    const char* output;
   };
   const Case cases[] = {
-      {"", 0, 1},
-      {"-q", 0, 0},
-      {"--strict", 1, 1},
-      {"-q --strict", 1, 0},
+      {"", 0, skipped, kWarnedOutput},
+      {"-q", 0, "", kWarnedOutput},
+      {"--strict", 1, skipped, kWarnedOutput},
+      {"-q --strict", 1, "", kWarnedOutput},
+      {"--literal-fields", 0, literal, kWarnedLiteralOutput},
+      {"--literal-fields --strict -q", 1, "", kWarnedLiteralOutput},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -183,13 +202,8 @@ TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
     testing::WriteFile(dir / "warned.xyz", kWarnedInput);
     const Result r = Convert(std::string(c.options) + " warned.xyz clean.xyz");
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.warningLines) << r.out;
-    if (c.warningLines == 1) {
-      EXPECT_EQ(r.out,
-                "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" gave fewer than three "
-                "numbers (a header, an empty line, tabs, doubled separators?); 2 lines in all\n");
-    }
-    EXPECT_EQ(testing::ReadFile(dir / "warned.vtk"), kWarnedOutput);
+    EXPECT_EQ(r.out, c.warnings);
+    EXPECT_EQ(testing::ReadFile(dir / "warned.vtk"), c.output);
   }
 }
 

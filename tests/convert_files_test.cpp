@@ -48,10 +48,6 @@ std::vector<std::string> PointLines(const std::string& output) {
 
 class ConvertFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PointX = PointY = PointZ = 0.0;
-  }
-
   std::vector<ConversionProblem> Run(const std::vector<std::string>& paths, bool normalize,
                                      const ConvertOptions& options = {}) {
     notified_.clear();
@@ -62,6 +58,12 @@ class ConvertFilesTest : public ::testing::Test {
   TempDir dir_;
   std::vector<std::int32_t> notified_;
 };
+
+ConvertOptions Literal() {
+  ConvertOptions options;
+  options.fieldRules = FieldRules::Literal;
+  return options;
+}
 
 TEST_F(ConvertFilesTest, EmptyInputGivesTheSmallestOutput) {
   WriteFile(dir_ / "empty.xyz", "");
@@ -219,26 +221,34 @@ TEST_F(ConvertFilesTest, LastPathFirstAndEachOutputCompleteWhenNotified) {
 TEST_F(ConvertFilesTest, LineEndsOfTheInput) {
   struct Case {
     const char* input;
-    std::vector<std::string> points;
+    std::vector<std::string> points;         // default rules
+    std::vector<std::string> literalPoints;  // literal rules
   };
+  const std::string p123 = "1.000000 2.000000 3.000000";
+  const std::string p456 = "4.000000 5.000000 6.000000";
   const Case cases[] = {
-      {"1 2 3\n4 5 6", {"1.000000 2.000000 3.000000", "4.000000 5.000000 6.000000"}},
-      {"1 2 3\r\n4 5 6\r\n", {"1.000000 2.000000 3.000000", "4.000000 5.000000 6.000000"}},
-      // The empty line between the two line ends is one more point: x is 0,
-      // y and z stay as the line before left them.
-      {"1 2 3\n\n", {"1.000000 2.000000 3.000000", "0.000000 2.000000 3.000000"}},
+      {"1 2 3\n4 5 6", {p123, p456}, {p123, p456}},
+      {"1 2 3\r\n4 5 6\r\n", {p123, p456}, {p123, p456}},
+      // The empty line between the two line ends is skipped; to the literal
+      // rules it is one more point: x is 0, y and z stay as the line before
+      // left them.
+      {"1 2 3\n\n", {p123}, {p123, "0.000000 2.000000 3.000000"}},
   };
   for (const Case& c : cases) {
     WriteFile(dir_ / "in.xyz", c.input);
-    EXPECT_TRUE(Run({dir_ / "in.xyz"}, false).empty());
-    const std::string out = ReadFile(dir_ / "in.vtk");
-    EXPECT_EQ(PointLines(out), c.points) << c.input;
-    EXPECT_EQ(out.find('\n'), out.find("\r\n") + 1);
+    for (const bool literal : {false, true}) {
+      EXPECT_TRUE(Run({dir_ / "in.xyz"}, false, literal ? Literal() : ConvertOptions{}).empty());
+      const std::string out = ReadFile(dir_ / "in.vtk");
+      EXPECT_EQ(PointLines(out), literal ? c.literalPoints : c.points) << c.input;
+      EXPECT_EQ(out.find('\n'), out.find("\r\n") + 1);
+    }
   }
   WriteFile(dir_ / "lf.xyz", "1 2 3\n4,5;6\n7\n");
   WriteFile(dir_ / "crlf.xyz", "1 2 3\r\n4,5;6\r\n7\r\n");
-  Run({dir_ / "lf.xyz", dir_ / "crlf.xyz"}, false);
-  EXPECT_EQ(ReadFile(dir_ / "lf.vtk"), ReadFile(dir_ / "crlf.vtk"));
+  for (const ConvertOptions& options : {ConvertOptions{}, Literal()}) {
+    Run({dir_ / "lf.xyz", dir_ / "crlf.xyz"}, false, options);
+    EXPECT_EQ(ReadFile(dir_ / "lf.vtk"), ReadFile(dir_ / "crlf.vtk"));
+  }
 }
 
 TEST_F(ConvertFilesTest, OverLongLineEndsTheInputAndIsReported) {
@@ -285,12 +295,33 @@ TEST_F(ConvertFilesTest, UnopenableInputGivesEmptyOutputAndLeavesMinima) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
 }
 
-TEST_F(ConvertFilesTest, PointValuesCarryAcrossLinesAndFiles) {
+TEST_F(ConvertFilesTest, LiteralPointValuesCarryAcrossLinesAndFilesOfARun) {
   WriteFile(dir_ / "a.xyz", "7\n");
   WriteFile(dir_ / "b.xyz", "1 2 3\n");
-  Run({dir_ / "a.xyz", dir_ / "b.xyz"}, false);  // b first, then a
+  for (int run = 0; run < 2; ++run) {
+    Run({dir_ / "a.xyz", dir_ / "b.xyz"}, false, Literal());  // b first, then a
+    EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
+              std::vector<std::string>{"7.000000 2.000000 3.000000"});
+  }
+  // A run starts from zeros, whatever an earlier run left.
+  Run({dir_ / "a.xyz"}, false, Literal());
   EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
-            std::vector<std::string>{"7.000000 2.000000 3.000000"});
+            std::vector<std::string>{"7.000000 0.000000 0.000000"});
+}
+
+// A file none of whose lines is a point (another format, another encoding)
+// gives no output and is reported; an empty file is an empty cloud.
+TEST_F(ConvertFilesTest, FileWithoutAPointIsReportedAndWritesNothing) {
+  WriteFile(dir_ / "a.xyz", "7\n");
+  WriteFile(dir_ / "b.xyz", "X Y Z\n1.5D+02 1 1\n");
+  WriteFile(dir_ / "b.vtk", "an earlier result");
+  const auto problems = Run({dir_ / "a.xyz", dir_ / "b.xyz"}, false);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].message, "none of its 2 lines is a point; " + (dir_ / "b.vtk") +
+                                     " was left as it was");
+  EXPECT_EQ(problems[1].message, "none of its 1 line is a point; no output was written");
+  EXPECT_EQ(ReadFile(dir_ / "b.vtk"), "an earlier result");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.vtk"));
 }
 
 // ---- problems are reported, and the run goes on
@@ -333,12 +364,18 @@ TEST_F(ConvertFilesTest, OutputThatCannotBeCreatedIsReported) {
 TEST_F(ConvertFilesTest, NonFiniteValuesWhenNormalising) {
   WriteFile(dir_ / "nan.xyz", "+NAN +NAN 1\n3 4 5\n");
   WriteFile(dir_ / "inf.xyz", "-INF 1 1\n3 4 5\n");
-  EXPECT_TRUE(Run({dir_ / "nan.xyz"}, true).empty());
+  EXPECT_TRUE(Run({dir_ / "nan.xyz"}, true, Literal()).empty());
   EXPECT_EQ(PointLines(ReadFile(dir_ / "nan.vtk")),
             (std::vector<std::string>{"NAN NAN 1.000000", "0.000000 0.000000 5.000000"}));
-  EXPECT_TRUE(Run({dir_ / "inf.xyz"}, true).empty());
+  EXPECT_TRUE(Run({dir_ / "inf.xyz"}, true, Literal()).empty());
   EXPECT_EQ(PointLines(ReadFile(dir_ / "inf.vtk")),
             (std::vector<std::string>{"NAN 0.000000 1.000000", "INF 3.000000 5.000000"}));
+  // The default rules skip those lines: they are no points, nor minima.
+  for (const char* name : {"nan", "inf"}) {
+    EXPECT_TRUE(Run({dir_ / (std::string(name) + ".xyz")}, true).empty());
+    EXPECT_EQ(PointLines(ReadFile(dir_ / (std::string(name) + ".vtk"))),
+              std::vector<std::string>{"0.000000 0.000000 5.000000"});
+  }
 }
 
 TEST_F(ConvertFilesTest, CountBeyondTheLimitIsCutAndReported) {

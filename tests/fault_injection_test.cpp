@@ -28,7 +28,6 @@ using testing::WriteFile;
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PointX = PointY = PointZ = 0.0;
     descriptors_ = testing::OpenDescriptorCount();
   }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,38 @@ struct Case {
   std::vector<Expected> warnings;  // in the order the run gives them
 };
 
-const Case kCases[] = {
+// The default rules: each kind of line skipped is told once per file, with
+// its first line and count; points whose separators mix are told too.
+const Case kDefaultCases[] = {
+    {"clean, all three separators, CR LF", "1 2 3\n4,5,6\r\n7;8;9", false, {}},
+    {"tabs, runs of blanks, more columns", "1\t2\t3\n  4   5   6  7\n8, 9, 10, x\n", false, {}},
+    {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "1 2 3\n", false, {}},
+    {"header line", "X,Y,Z\n1,2,3\n", false, {{K::SkippedText, 1, 1}}},
+    {"empty lines", "1 2 3\n\n \t\r\n4 5 6\n\n", false, {{K::SkippedEmpty, 2, 3}}},
+    {"NaN nodata", "1\t2\tNaN\n1\t2\t3\n4\t5\t-nan\ninf 1 1\n", false,
+     {{K::SkippedNotFinite, 1, 3}}},
+    {"beyond float range", "1e39 0 0\n3.4e38 0 0\n0 0 -1e39\n", false,
+     {{K::SkippedBeyondFloat, 1, 2}}},
+    {"too few values", "1 2\n1,,3\n1 2 3\n", false, {{K::SkippedFewerValues, 1, 2}}},
+    {"decimal commas", "1 2 3\n1,5 2,5 3,5\n1 2 3,5\n", false, {{K::MixedSeparators, 2, 2}}},
+    {"UTF-16", "\xFF\xFE" "1\0 \0" "2\0 \0" "3\0\n\0"s, false,
+     {{K::WideText, 1, 1}, {K::SkippedText, 1, 2}}},
+    {"every kind, in the order told", "\nX Y Z\n1 2\n1 2 NAN\n1 2 4e38\n1,5 2,5 3,5\n", false,
+     {{K::SkippedText, 2, 1},
+      {K::SkippedFewerValues, 3, 1},
+      {K::SkippedNotFinite, 4, 1},
+      {K::SkippedBeyondFloat, 5, 1},
+      {K::SkippedEmpty, 1, 1},
+      {K::MixedSeparators, 6, 1}}},
+    {"normalised, shifted far beyond float range", "-3e38 0 0\n3e38 0 0\n", true,
+     {{K::BeyondFloatRange, 2, 1}}},
+    {"normalised, skipped lines leave the minima", "X Y Z\n-INF 1 1\n2 2 2\n", true,
+     {{K::SkippedText, 1, 1}, {K::SkippedNotFinite, 2, 1}}},
+};
+
+// The literal rules: every line a point, warned about where it likely is
+// not what its author meant.
+const Case kLiteralCases[] = {
     {"clean, all three separators, CR LF", "1 2 3\n4,5,6\r\n7;8;9", false, {}},
     {"more columns than three", "1 2 3 4\n5;6;7;8\n", false, {}},
     {"tab after a separator", "1,\t2,\t3\n", false, {}},
@@ -75,16 +107,14 @@ const Case kCases[] = {
 
 class InputWarningsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PointX = PointY = PointZ = 0.0;
-  }
-
   // The warnings of a run over `paths`, each entry's position checked
   // against the notification that follows it.
-  std::vector<InputWarning> Run(const std::vector<std::string>& paths, bool normalize) {
+  std::vector<InputWarning> Run(const std::vector<std::string>& paths, bool normalize,
+                                FieldRules rules = FieldRules::Literal) {
     std::vector<InputWarning> warnings;
     ConvertOptions options;
     options.warnings = &warnings;
+    options.fieldRules = rules;
     std::size_t seen = 0;
     ConvertFiles(
         paths, normalize,
@@ -103,16 +133,18 @@ class InputWarningsTest : public ::testing::Test {
 };
 
 TEST_F(InputWarningsTest, KindFirstLineAndCount) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    PointX = PointY = PointZ = 0.0;
-    const std::string path = dir_ / "in.xyz";
-    testing::WriteFile(path, c.input);
-    std::vector<Expected> got;
-    for (const InputWarning& w : Run({path}, c.normalize)) {
-      got.push_back({w.kind, w.firstLine, w.lineCount});
+  for (const FieldRules rules : {FieldRules::Default, FieldRules::Literal}) {
+    const bool literal = rules == FieldRules::Literal;
+    for (const Case& c : literal ? std::span<const Case>(kLiteralCases) : kDefaultCases) {
+      SCOPED_TRACE(std::string(literal ? "literal: " : "default: ") + c.name);
+      const std::string path = dir_ / "in.xyz";
+      testing::WriteFile(path, c.input);
+      std::vector<Expected> got;
+      for (const InputWarning& w : Run({path}, c.normalize, rules)) {
+        got.push_back({w.kind, w.firstLine, w.lineCount});
+      }
+      EXPECT_EQ(got, c.warnings);
     }
-    EXPECT_EQ(got, c.warnings);
   }
 }
 

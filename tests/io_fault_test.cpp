@@ -127,9 +127,7 @@ TEST(IoFault, LinesThatWouldComeFromTheDiskAreEstimatedNotCounted) {
     ASSERT_TRUE(reader.Open((dir / "counted.xyz").c_str(), error));
     EXPECT_EQ(reader.ExpectedLines(), 100500u);
   }
-  PointX = PointY = PointZ = 0.0;
   EXPECT_TRUE(ConvertFiles(std::vector<std::string>{dir / "counted.xyz"}, false, nullptr).empty());
-  PointX = PointY = PointZ = 0.0;
   EXPECT_TRUE(
       ConvertFiles(std::vector<std::string>{dir / "estimated.xyz"}, false, nullptr).empty());
   testing::ClearIoFault();

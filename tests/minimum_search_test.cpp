@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,28 +32,31 @@ void ExpectSame(const State& a, const State& b) {
 
 // The search as one loop on one thread: each line parsed in turn, then the
 // two plain comparisons.
-State Sequential(const std::vector<std::string>& lines, State start) {
-  PointX = start.x;
-  PointY = start.y;
-  PointZ = start.z;
+State Sequential(const std::vector<std::string>& lines, State start, FieldRules rules) {
+  PointValues point{start.x, start.y, start.z};
   for (const std::string& line : lines) {
-    ParsePointLine(line.c_str());
-    if (PointX < start.minX) start.minX = PointX;
-    if (PointY < start.minY) start.minY = PointY;
+    if (rules == FieldRules::Default) {
+      const PointRead read = ReadPointFields(line.c_str(), std::strlen(line.c_str()));
+      if (!IsPoint(read.verdict)) continue;
+      if (read.x < start.minX) start.minX = read.x;
+      if (read.y < start.minY) start.minY = read.y;
+      continue;
+    }
+    ParsePointLine(line.c_str(), point);
+    if (point.x < start.minX) start.minX = point.x;
+    if (point.y < start.minY) start.minY = point.y;
   }
-  return {start.minX, start.minY, PointX, PointY, PointZ};
+  return {start.minX, start.minY, point.x, point.y, point.z};
 }
 
 // The lines handed over one by one (block 1) or in blocks of `block`
 // lines, each block a buffer of its own, lines ended by LF or CR LF, that is
 // overwritten once Add returns, as the reader's buffer is.
-State Searched(const std::vector<std::string>& lines, State start, std::size_t block,
-               bool useWorker) {
-  PointX = start.x;
-  PointY = start.y;
-  PointZ = start.z;
+State Searched(const std::vector<std::string>& lines, State start, FieldRules rules,
+               std::size_t block, bool useWorker) {
+  PointValues point{start.x, start.y, start.z};
   {
-    MinimumSearch search(start.minX, start.minY, useWorker);
+    MinimumSearch search(start.minX, start.minY, rules, point, useWorker);
     for (std::size_t first = 0; first < lines.size(); first += block) {
       const std::size_t last = std::min(lines.size(), first + block);
       std::string buffer;
@@ -62,25 +66,26 @@ State Searched(const std::vector<std::string>& lines, State start, std::size_t b
         search.Add(buffer.c_str(), buffer.size());
       } else {
         const auto taken = search.Add(buffer, 1u << 30);
-        EXPECT_EQ(taken.lines, last - first);
+        if (rules == FieldRules::Literal) EXPECT_EQ(taken.points, last - first);
         EXPECT_FALSE(taken.tooLong);
       }
       std::fill(buffer.begin(), buffer.end(), '7');
     }
     search.Finish();
   }
-  return {start.minX, start.minY, PointX, PointY, PointZ};
+  return {start.minX, start.minY, point.x, point.y, point.z};
 }
 
 // In one block and in blocks small and large enough to be cut in two, with
 // and without the second thread.
-void ExpectAsSequential(const std::vector<std::string>& lines, State start) {
-  const State expected = Sequential(lines, start);
+void ExpectAsSequential(const std::vector<std::string>& lines, State start,
+                        FieldRules rules = FieldRules::Literal) {
+  const State expected = Sequential(lines, start, rules);
   for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{3000},
                                   std::size_t{7001}, std::max<std::size_t>(lines.size(), 1)}) {
     for (const bool useWorker : {false, true}) {
       SCOPED_TRACE("blocks of " + std::to_string(block) + (useWorker ? ", worker" : ""));
-      ExpectSame(Searched(lines, start, block, useWorker), expected);
+      ExpectSame(Searched(lines, start, rules, block, useWorker), expected);
     }
   }
 }
@@ -96,6 +101,18 @@ TEST(MinimumSearch, AsTheSequentialLoop) {
   // A line ends at its first NUL, whatever follows it.
   ExpectAsSequential({std::string("1 2\0 -50 -60", 12), "3 4"}, fresh);
   ExpectAsSequential({}, {DBL_MAX, DBL_MAX, 1.0, 2.0, 3.0});
+}
+
+// Under the default rules only points count: a header, NaN nodata, an
+// empty line and a value beyond the float range leave the minima alone.
+TEST(MinimumSearch, DefaultRulesTakeOnlyPoints) {
+  const State fresh{DBL_MAX, DBL_MAX, 0.0, 0.0, 0.0};
+  const std::vector<std::string> lines = {"X Y Z", "5\t7\t1", "-9 -9 NaN", "", "-4e38 -1 0",
+                                          "  6   -0.5   2  ", "1,,2"};
+  ExpectAsSequential(lines, fresh, FieldRules::Default);
+  const State got = Searched(lines, fresh, FieldRules::Default, lines.size(), false);
+  EXPECT_EQ(got.minX, 5.0);
+  EXPECT_EQ(got.minY, -0.5);
 }
 
 TEST(MinimumSearch, ManyLinesInOrder) {
@@ -114,6 +131,7 @@ TEST(MinimumSearch, ManyLinesInOrder) {
     lines.push_back(line);
   }
   ExpectAsSequential(lines, {DBL_MAX, DBL_MAX, -0.0, 5.0, 6.0});
+  ExpectAsSequential(lines, {DBL_MAX, DBL_MAX, 0.0, 0.0, 0.0}, FieldRules::Default);
 }
 
 // A block ends where a line is too long, in either part of a cut block,
@@ -132,17 +150,19 @@ TEST(MinimumSearch, BlockStopsAtALineTooLongAndAtTheLimit) {
       text += (i == c.tooLongAt ? std::string(1024, '5') : lines[i]) + "\n";
     }
     const std::size_t expected = std::min<std::size_t>(c.tooLongAt, c.maxLines);
-    const State want = Sequential({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(expected)}, fresh);
+    const State want = Sequential(
+        {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(expected)}, fresh,
+        FieldRules::Literal);
     for (const bool useWorker : {false, true}) {
       State got = fresh;
-      PointX = PointY = PointZ = 0.0;
-      MinimumSearch search(got.minX, got.minY, useWorker);
+      PointValues point;
+      MinimumSearch search(got.minX, got.minY, FieldRules::Literal, point, useWorker);
       std::string block = text;  // cut in place
       const auto taken = search.Add(block, c.maxLines);
       search.Finish();
-      EXPECT_EQ(taken.lines, expected);
+      EXPECT_EQ(taken.points, expected);
       EXPECT_EQ(taken.tooLong, c.tooLongAt < lines.size());
-      ExpectSame({got.minX, got.minY, PointX, PointY, PointZ}, want);
+      ExpectSame({got.minX, got.minY, point.x, point.y, point.z}, want);
     }
   }
 }

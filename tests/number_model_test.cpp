@@ -485,9 +485,9 @@ TEST(ParsePointLineAgainstModel, RandomLines) {
         model[2] = ModelReadNumber(std::string_view(line).substr(second + 1));
       }
     }
-    PointX = PointY = PointZ = kBefore;
-    ParsePointLine(line.c_str());
-    const double engine[3] = {PointX, PointY, PointZ};
+    PointValues point{kBefore, kBefore, kBefore};
+    ParsePointLine(line.c_str(), point);
+    const double engine[3] = {point.x, point.y, point.z};
     for (int k = 0; k < 3; ++k) {
       if (tally.ShowMismatch(Bits(engine[k]) == Bits(model[k]))) {
         ADD_FAILURE() << "line \"" << Escaped(line) << "\", value " << k << ": engine "

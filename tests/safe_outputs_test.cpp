@@ -32,9 +32,6 @@ const std::vector<std::string> kOnePoint = {"1.000000 2.000000 3.000000"};
 
 class SafeOutputsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PointX = PointY = PointZ = 0.0;
-  }
   void TearDown() override {
     files::AnonymousFile::UseNameless(true);
     EXPECT_EQ(testing::TemporaryFilesLeft(dir_.path()), std::vector<std::string>{});
@@ -220,7 +217,6 @@ TEST_F(SafeOutputsTest, NamedStandInsGiveTheSameOutputs) {
   WriteFile(dir_ / "b.vtk", kOldOutput);
   EXPECT_TRUE(Run({dir_ / "a.xyz"}, true).empty());
   files::AnonymousFile::UseNameless(false);
-  PointX = PointY = PointZ = 0.0;
   EXPECT_TRUE(Run({dir_ / "b.xyz"}, true).empty());
   EXPECT_EQ(ReadFile(dir_ / "a.vtk"), ReadFile(dir_ / "b.vtk"));
 }

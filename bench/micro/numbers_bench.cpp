@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "number_text.h"
+#include "point_fields.h"
 #include "point_line.h"
 #include "point_text.h"
 #include "read_number.h"
@@ -110,15 +111,24 @@ BENCHMARK_CAPTURE(BM_ReadNumber, hard, Hard);
 
 void BM_ParsePointLine(benchmark::State& state, const DataSet& (*data)()) {
   Cycle<std::string> lines(data().lines);
+  quarnel::PointValues point;
   for (auto _ : state) {
-    quarnel::ParsePointLine(lines.Next().c_str());
-    benchmark::DoNotOptimize(quarnel::PointX);
-    benchmark::DoNotOptimize(quarnel::PointY);
-    benchmark::DoNotOptimize(quarnel::PointZ);
+    quarnel::ParsePointLine(lines.Next().c_str(), point);
+    benchmark::DoNotOptimize(point);
   }
 }
 BENCHMARK_CAPTURE(BM_ParsePointLine, survey, Survey);
 BENCHMARK_CAPTURE(BM_ParsePointLine, hard, Hard);
+
+void BM_ReadPointFields(benchmark::State& state, const DataSet& (*data)()) {
+  Cycle<std::string> lines(data().lines);
+  for (auto _ : state) {
+    const std::string& line = lines.Next();
+    benchmark::DoNotOptimize(quarnel::ReadPointFields(line.c_str(), line.size()));
+  }
+}
+BENCHMARK_CAPTURE(BM_ReadPointFields, survey, Survey);
+BENCHMARK_CAPTURE(BM_ReadPointFields, hard, Hard);
 
 void RunWriteFixed(benchmark::State& state, const std::vector<Extended>& values) {
   Cycle<Extended> cycle(values);

@@ -77,7 +77,7 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   const QStringList lines = text.split('\n');
   ASSERT_EQ(lines.size(), 2) << text.toStdString();
   EXPECT_TRUE(lines[0].startsWith(Folder() + "/missing.xyz: cannot open input")) << text.toStdString();
-  EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" gave fewer than three"))
+  EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" holds text where a number"))
       << text.toStdString();
 }
 

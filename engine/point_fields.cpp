@@ -1,0 +1,147 @@
+#include "point_fields.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "read_number.h"
+
+namespace quarnel {
+namespace {
+
+constexpr bool IsBlankOrTab(char c) noexcept { return c == ' ' || c == '\t'; }
+constexpr bool IsEdgeSpace(char c) noexcept { return IsBlankOrTab(c) || c == '\r'; }
+constexpr bool IsMark(char c) noexcept { return c == ',' || c == ';'; }
+
+constexpr char Lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the `n` characters at `p` spell `word` (lower case) in any case.
+bool Spells(const char* p, std::size_t n, const char* word) noexcept {
+  for (std::size_t i = 0; i < n; ++i, ++word) {
+    if (*word == '\0' || Lower(p[i]) != *word) return false;
+  }
+  return *word == '\0';
+}
+
+// Whether the field from `p` to `end` is nan, inf or infinity in any case,
+// after an optional sign.
+bool IsNonFiniteWord(const char* p, const char* end) noexcept {
+  if (*p == '+' || *p == '-') ++p;
+  const auto n = static_cast<std::size_t>(end - p);
+  return Spells(p, n, "nan") || Spells(p, n, "inf") || Spells(p, n, "infinity");
+}
+
+// The kinds of separator, as bits, to tell a line that mixes them.
+constexpr unsigned kBlankSeparator = 1;
+constexpr unsigned kCommaSeparator = 2;
+constexpr unsigned kSemicolonSeparator = 4;
+
+enum class FieldKind : unsigned char { Number, Word, Empty, Text };
+
+struct Field {
+  FieldKind kind;
+  double value;
+  const char* next;  // where the next field starts; `end` after the last
+  unsigned separator;  // the kind of the separator after it, 0 at the end
+};
+
+// Passes the separator at `p` (a blank, tab, ',' or ';'); returns its kind
+// and moves `p` to the next field.
+unsigned PassSeparator(const char*& p, const char* end) noexcept {
+  unsigned kind = kBlankSeparator;
+  while (IsBlankOrTab(*p)) ++p;  // stops before `end`: the line's end is trimmed
+  if (IsMark(*p)) {
+    kind = *p == ',' ? kCommaSeparator : kSemicolonSeparator;
+    ++p;
+    while (p < end && IsBlankOrTab(*p)) ++p;
+  }
+  return kind;
+}
+
+// The field that starts at `p` (never a blank or tab) and ends before the
+// next separator or at `end`.
+Field ReadField(const char* p, const char* end) noexcept {
+  if (p == end || IsMark(*p)) {
+    const char* next = p;
+    const unsigned separator = p == end ? 0 : PassSeparator(next, end);
+    return {FieldKind::Empty, 0.0, next, separator};
+  }
+  // The number reader skips white space of its own; a field holds none.
+  if (!IsNumberWhiteSpace(static_cast<unsigned char>(*p))) [[likely]] {
+    const NumberScan scan = ScanNumber(p);
+    const char* q = scan.end;
+    if (q != p) {
+      if (q == end) return {FieldKind::Number, scan.value, q, 0};
+      if (IsBlankOrTab(*q) || IsMark(*q)) {
+        const unsigned separator = PassSeparator(q, end);
+        return {FieldKind::Number, scan.value, q, separator};
+      }
+    }
+  }
+  // Not a number of the reader's: the field to its separator, a word or text.
+  const char* q = p;
+  while (q != end && !IsBlankOrTab(*q) && !IsMark(*q)) ++q;
+  const FieldKind kind = IsNonFiniteWord(p, q) ? FieldKind::Word : FieldKind::Text;
+  const unsigned separator = q == end ? 0 : PassSeparator(q, end);
+  return {kind, 0.0, q, separator};
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+}  // namespace
+
+PointRead ReadPointFields(const char* line, std::size_t length) noexcept {
+  const char* p = line;
+  const char* end = line + length;
+  if (length >= 3 && p[0] == kByteOrderMark[0] && p[1] == kByteOrderMark[1] &&
+      p[2] == kByteOrderMark[2]) [[unlikely]] {
+    p += 3;
+  }
+  while (p != end && IsEdgeSpace(*p)) ++p;
+  while (end != p && IsEdgeSpace(end[-1])) --end;
+  if (p == end) return {LineVerdict::Empty, 0, 0, 0};
+
+  double values[3];
+  unsigned separators = 0;
+  bool missing = false;
+  bool nonFinite = false;
+  for (double& value : values) {
+    if (p == end) {
+      missing = true;
+      break;
+    }
+    const Field field = ReadField(p, end);
+    switch (field.kind) {
+      case FieldKind::Number:
+        break;
+      case FieldKind::Text:
+        return {LineVerdict::Text, 0, 0, 0};
+      case FieldKind::Empty:
+        missing = true;
+        break;
+      case FieldKind::Word:
+        nonFinite = true;
+        break;
+    }
+    value = field.value;
+    separators |= field.separator;
+    p = field.next;
+  }
+  if (missing) return {LineVerdict::FewerValues, 0, 0, 0};
+  const auto [x, y, z] = values;
+  // One test for the usual line; NaN fails it too.
+  if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX && std::fabs(z) <= FLT_MAX))
+      [[unlikely]] {
+    nonFinite = nonFinite || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z);
+    return {nonFinite ? LineVerdict::NotFinite : LineVerdict::BeyondFloat, 0, 0, 0};
+  }
+  if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
+  // More than one bit: more than one kind of separator.
+  const LineVerdict verdict = (separators & (separators - 1)) != 0
+                                  ? LineVerdict::PointMixedSeparators
+                                  : LineVerdict::Point;
+  return {verdict, x, y, z};
+}
+
+}  // namespace quarnel
