@@ -11,6 +11,7 @@
 
 #include "number_text.h"
 #include "point_line.h"
+#include "support/number_samples.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -293,6 +294,40 @@ TEST_F(ConvertFilesTest, UnopenableInputGivesEmptyOutputAndLeavesMinima) {
   EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
             std::vector<std::string>{"0.000000 0.000000 5.000000"});
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
+}
+
+// Files of lines with three numbers each, parted by one blank, comma or
+// semicolon, LF or CR LF: the default rules give the bytes of the literal
+// ones, plain and normalising, whatever the digits.
+TEST_F(ConvertFilesTest, WellFormedFilesGiveTheSameBytesUnderBothRules) {
+  testing::Rng rng(15);
+  const testing::TextShape shape{.minDigits = 1, .maxDigits = 21, .minExponent = -40,
+                                 .maxExponent = 15, .decorated = false};
+  const char* separators[] = {" ", ",", ";"};
+  std::vector<std::string> paths;
+  for (int file = 0; file < 4; ++file) {
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+      for (int field = 0; field < 3; ++field) {
+        if (field > 0) text += separators[(file + (line % 7 == 0 ? field : 0)) % 3];
+        const std::string number = testing::RandomNumberText(rng, shape);
+        text += rng() % 5 == 0 ? "-" + number : number;
+      }
+      text += (file + line) % 2 == 0 ? "\n" : "\r\n";
+    }
+    paths.push_back(dir_ / ("f" + std::to_string(file) + ".xyz"));
+    WriteFile(paths.back(), text);
+  }
+  for (const bool normalize : {false, true}) {
+    std::vector<std::string> literal;
+    EXPECT_TRUE(Run(paths, normalize, Literal()).empty());
+    for (const std::string& p : paths) literal.push_back(ReadFile(OutputPathFor(p)));
+    EXPECT_TRUE(Run(paths, normalize).empty());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(ReadFile(OutputPathFor(paths[i])), literal[i]) << paths[i];
+      EXPECT_NE(literal[i].find("POINTS 3000 float"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(ConvertFilesTest, LiteralPointValuesCarryAcrossLinesAndFilesOfARun) {
