@@ -32,7 +32,7 @@ MinimumSearch::Part MinimumSearch::NewPart() noexcept {
 template <FieldRules kRules>
 void MinimumSearch::Take(Part& part, const char* line, std::size_t length) noexcept {
   if constexpr (kRules == FieldRules::Default) {
-    const PointRead point = ReadPointFields(line, length);
+    const PointRead point = ReadPointXYFields(line, length);
     if (!IsPoint(point.verdict)) return;
     // Points are finite: no NaN to pass over here.
     if (point.x < part.minX) part.minX = point.x;

@@ -1,5 +1,6 @@
 #include "point_fields.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -89,9 +90,115 @@ Field ReadField(const char* p, const char* end) noexcept {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-}  // namespace
+constexpr unsigned KindOf(char separator) noexcept {
+  return separator == ',' ? kCommaSeparator
+                          : separator == ';' ? kSemicolonSeparator : kBlankSeparator;
+}
 
-PointRead ReadPointFields(const char* line, std::size_t length) noexcept {
+// Character classes for IsLoneSeparator, one lookup each.
+constexpr unsigned char kSeparatorCharacter = 1;  // blank, tab, ',' or ';'
+constexpr unsigned char kNoFieldStart = 2;        // white space, ',' or ';'
+constexpr auto kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    if (IsBlankOrTab(ch) || IsMark(ch)) classes[c] |= kSeparatorCharacter;
+    if (IsNumberWhiteSpace(static_cast<unsigned char>(c)) || IsMark(ch)) {
+      classes[c] |= kNoFieldStart;
+    }
+  }
+  return classes;
+}();
+
+// Whether `p` holds a separator of one character: a blank, tab, ',' or
+// ';' that no other separator character or white space follows.
+bool IsLoneSeparator(const char* p) noexcept {
+  return (kClasses[static_cast<unsigned char>(p[0])] & kSeparatorCharacter) != 0 &&
+         (kClasses[static_cast<unsigned char>(p[1])] & kNoFieldStart) == 0;
+}
+
+constexpr bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// The end of the decimal number at `p` when its magnitude is surely below
+// 1e38, so finite and within the float range; nullptr when there is no
+// such number there (the number reader decides then). Reads the syntax
+// only, not the value.
+const char* SkipSmallNumber(const char* p) noexcept {
+  if (*p == '+' || *p == '-') ++p;
+  const char* const start = p;
+  while (*p == '0') ++p;
+  const char* const significant = p;
+  while (IsDigit(*p)) ++p;
+  long magnitude = p - significant;  // the value is below 10^magnitude
+  bool any = p != start;
+  if (*p == '.') {
+    const char* const fraction = ++p;
+    while (IsDigit(*p)) ++p;
+    any = any || p != fraction;
+  }
+  if (!any) return nullptr;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    const char* const digits = q;
+    long exponent = 0;
+    for (; IsDigit(*q); ++q) {
+      if (q - digits >= 6) return nullptr;
+      exponent = exponent * 10 + (*q - '0');
+    }
+    // An 'e' without digits is not part of the number.
+    if (q != digits) {
+      magnitude += negative ? -exponent : exponent;
+      p = q;
+    }
+  }
+  return magnitude <= 38 ? p : nullptr;
+}
+
+// The usual line: three numbers, each separator one character, no white
+// space at either end. Either reads the line as the general rules would,
+// or tells that it cannot (false), and the general rules read it. z's
+// value is read only when it is wanted (else it is left 0).
+template <bool kWithZ>
+bool ReadUsualLine(const char* line, const char* end, PointRead& out) noexcept {
+  if (line == end || IsNumberWhiteSpace(static_cast<unsigned char>(*line)) ||
+      IsEdgeSpace(end[-1]) || *line == kByteOrderMark[0]) {
+    return false;
+  }
+  const NumberScan x = ScanNumber(line);
+  if (x.end == line || !IsLoneSeparator(x.end)) return false;
+  const char* const yAt = x.end + 1;
+  const NumberScan y = ScanNumber(yAt);
+  if (y.end == yAt || !IsLoneSeparator(y.end)) return false;
+  const char* const zAt = y.end + 1;
+  double z = 0.0;
+  const char* zEnd;
+  if constexpr (kWithZ) {
+    const NumberScan scan = ScanNumber(zAt);
+    z = scan.value;
+    zEnd = scan.end == zAt ? nullptr : scan.end;
+  } else {
+    zEnd = SkipSmallNumber(zAt);
+  }
+  if (zEnd == nullptr) return false;
+  unsigned separators = KindOf(*x.end) | KindOf(*y.end);
+  if (zEnd != end) {
+    if (!IsLoneSeparator(zEnd)) return false;
+    separators |= KindOf(*zEnd);
+  }
+  if (!(std::fabs(x.value) <= FLT_MAX && std::fabs(y.value) <= FLT_MAX &&
+        std::fabs(z) <= FLT_MAX)) {
+    return false;
+  }
+  out = {(separators & (separators - 1)) != 0 ? LineVerdict::PointMixedSeparators
+                                              : LineVerdict::Point,
+         x.value, y.value, z};
+  return true;
+}
+
+// Any line, by the rules in full.
+PointRead ReadAnyLine(const char* line, std::size_t length) noexcept {
   const char* p = line;
   const char* end = line + length;
   if (length >= 3 && p[0] == kByteOrderMark[0] && p[1] == kByteOrderMark[1] &&
@@ -142,6 +249,20 @@ PointRead ReadPointFields(const char* line, std::size_t length) noexcept {
                                   ? LineVerdict::PointMixedSeparators
                                   : LineVerdict::Point;
   return {verdict, x, y, z};
+}
+
+}  // namespace
+
+PointRead ReadPointFields(const char* line, std::size_t length) noexcept {
+  PointRead read;
+  if (ReadUsualLine<true>(line, line + length, read)) [[likely]] return read;
+  return ReadAnyLine(line, length);
+}
+
+PointRead ReadPointXYFields(const char* line, std::size_t length) noexcept {
+  PointRead read;
+  if (ReadUsualLine<false>(line, line + length, read)) [[likely]] return read;
+  return ReadAnyLine(line, length);
 }
 
 }  // namespace quarnel

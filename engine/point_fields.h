@@ -53,4 +53,8 @@ struct PointRead {
 // mark before the first field is passed over.
 PointRead ReadPointFields(const char* line, std::size_t length) noexcept;
 
+// The same verdict, x and y, where z is only checked to be a number that
+// fits, not always read (its value is unspecified): for the minimum search.
+PointRead ReadPointXYFields(const char* line, std::size_t length) noexcept;
+
 }  // namespace quarnel

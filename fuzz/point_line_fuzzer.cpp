@@ -151,6 +151,12 @@ void CheckDefaultRules(const char* line, std::size_t length) {
     Check(Same(read.x, model[0]) && Same(read.y, model[1]) && Same(read.z, model[2]),
           "values of a point are not its fields' numbers");
   }
+  // The minimum search's reading, which only checks z, agrees.
+  const quarnel::PointRead xy = quarnel::ReadPointXYFields(line, length);
+  Check(xy.verdict == expected, "the minimum search's verdict differs");
+  if (quarnel::IsPoint(expected)) {
+    Check(Same(xy.x, model[0]) && Same(xy.y, model[1]), "the minimum search's x or y differs");
+  }
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ State Searched(const std::vector<std::string>& lines, State start, FieldRules ru
         search.Add(buffer.c_str(), buffer.size());
       } else {
         const auto taken = search.Add(buffer, 1u << 30);
-        if (rules == FieldRules::Literal) EXPECT_EQ(taken.points, last - first);
+        if (rules == FieldRules::Literal) {
+          EXPECT_EQ(taken.points, last - first);
+        }
         EXPECT_FALSE(taken.tooLong);
       }
       std::fill(buffer.begin(), buffer.end(), '7');
