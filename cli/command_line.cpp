@@ -1,12 +1,15 @@
 #include "command_line.h"
 
+#include "file_policy.h"
+
 namespace quarnel::cli {
 
 const char* const kUsage =
-    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields] FILE...\n"
+    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields]\n"
+    "                       [-o OUTPUT | -O DIR] FILE...\n"
     "Converts point files (x y z per line) into legacy VTK 2.0 ASCII files for\n"
     "ParaView. Each output lies beside its input, named by replacing the input's\n"
-    "last four characters with \".vtk\".\n"
+    "extension with \".vtk\" (scan.xyz -> scan.vtk, pts -> pts.vtk).\n"
     "The files are converted from the last named to the first.\n"
     "\n"
     "A line is a point when its first three fields are numbers (fields parted by\n"
@@ -19,7 +22,12 @@ const char* const kUsage =
     "  -v, --verbose    name each output as it is written; with -n, first print the\n"
     "                   minima subtracted\n"
     "  -q, --quiet      print no warnings about suspicious input\n"
-    "      --strict     count a file with warnings as failed (exit status 1)\n"
+    "  -o, --output OUTPUT\n"
+    "                   write the output of the one FILE to OUTPUT\n"
+    "  -O, --output-dir DIR\n"
+    "                   write every output into DIR, under its usual name\n"
+    "      --strict     count a file with warnings as failed (exit status 1) and\n"
+    "                   leave its earlier output in place\n"
     "      --literal-fields\n"
     "                   read every line as a point, y and z just after the first\n"
     "                   and second blank, ',' or ';', a missing value kept from\n"
@@ -45,6 +53,17 @@ const char* const kTryHelp = "Try 'quarnel-convert --help' for more information.
 
 namespace {
 
+// The options that take a value, by their short letter and long name.
+struct ValueOption {
+  char letter;
+  const char* name;
+  std::string CommandLine::*value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {'o', "--output", &CommandLine::output},
+    {'O', "--output-dir", &CommandLine::outputDir},
+};
+
 // Sets the flag of one short option letter; false for an unknown one.
 bool TakeShortOption(char letter, CommandLine& result) {
   switch (letter) {
@@ -67,9 +86,33 @@ CommandLine UsageError(CommandLine result, std::string error) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool optionsEnded = false;
+  // Where the value of an option goes when it is the next argument.
+  std::string* pending = nullptr;
+  std::string pendingName;
   for (const std::string& arg : args) {
+    if (pending != nullptr) {
+      *pending = arg;
+      pending = nullptr;
+      if (arg.empty()) return UsageError(result, "option '" + pendingName + "' needs a value");
+      continue;
+    }
+    bool tookValueOption = false;
+    for (const ValueOption& option : kValueOptions) {
+      if (optionsEnded) break;
+      const std::string name = option.name;
+      if (arg == name) {
+        pending = &(result.*option.value);
+        pendingName = name;
+      } else if (arg.starts_with(name + "=")) {
+        result.*option.value = arg.substr(name.size() + 1);
+      } else {
+        continue;
+      }
+      tookValueOption = true;
+    }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       result.paths.push_back(arg);
+    } else if (tookValueOption) {
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--normalize" || arg == "--normalise") {
@@ -89,7 +132,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg[1] == '-') {
       return UsageError(result, "unknown option '" + arg + "'");
     } else {
-      for (const char letter : arg.substr(1)) {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const char letter = arg[k];
+        const ValueOption* valued = nullptr;
+        for (const ValueOption& option : kValueOptions) {
+          if (option.letter == letter) valued = &option;
+        }
+        if (valued != nullptr) {
+          // The rest of the bundle is the value, or else the next argument.
+          if (k + 1 < arg.size()) {
+            result.*valued->value = arg.substr(k + 1);
+          } else {
+            pending = &(result.*valued->value);
+            pendingName = std::string("-") + letter;
+          }
+          break;
+        }
         if (!TakeShortOption(letter, result)) {
           return UsageError(result, std::string("unknown option '-") + letter + "'");
         }
@@ -97,8 +155,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.action != CommandLine::Action::Convert) return result;
   }
+  if (pending != nullptr) return UsageError(result, "option '" + pendingName + "' needs a value");
   if (result.paths.empty()) return UsageError(result, "no FILE given");
+  if (!result.output.empty() && !result.outputDir.empty()) {
+    return UsageError(result, "-o and -O cannot be given together");
+  }
+  if (!result.output.empty() && result.paths.size() != 1) {
+    return UsageError(result, "-o names the output of one FILE; use -O DIR for several");
+  }
   return result;
+}
+
+std::vector<std::string> OutputPaths(const CommandLine& command) {
+  std::vector<std::string> outputs;
+  for (const std::string& path : command.paths) {
+    if (!command.output.empty()) {
+      outputs.push_back(command.output);
+    } else if (!command.outputDir.empty()) {
+      const std::string beside = files::OutputPathFor(path);
+      const std::string name = beside.substr(beside.rfind('/') + 1);
+      outputs.push_back(command.outputDir + (command.outputDir.ends_with('/') ? "" : "/") + name);
+    } else {
+      outputs.push_back(files::OutputPathFor(path));
+    }
+  }
+  return outputs;
 }
 
 }  // namespace quarnel::cli

@@ -14,13 +14,19 @@ struct CommandLine {
   bool quiet = false;   // no warning lines
   bool strict = false;  // a warned file is a failure
   bool literalFields = false;  // every line a point, fields by separator positions
+  std::string output;     // -o: the one output, or empty
+  std::string outputDir;  // -O: the folder of every output, or empty
   std::vector<std::string> paths;
   std::string error;  // for UsageError: what is wrong, in one line
 };
 
-// Short options may be bundled ("-nvq"); "--" ends the options; "-" alone
-// is a FILE.
+// Short options may be bundled ("-nvq", "-no out.vtk"); "--" ends the
+// options; "-" alone is a FILE.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The output path of each FILE: beside it by default, the one -o names, or
+// in the -O folder.
+std::vector<std::string> OutputPaths(const CommandLine& command);
 
 extern const char* const kUsage;
 // The line after a usage error's message.

@@ -33,6 +33,10 @@ int Convert(const quarnel::cli::CommandLine& command) {
   options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
   options.warnings = warnings.sink();
   options.fieldRules = command.literalFields ? FieldRules::Literal : FieldRules::Default;
+  options.placeWarnedOutputs = !command.strict;
+  if (!command.output.empty() || !command.outputDir.empty()) {
+    options.outputs = cli::OutputPaths(command);
+  }
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;

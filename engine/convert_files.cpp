@@ -1,5 +1,6 @@
 #include "convert_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,7 +96,8 @@ class Run {
       : paths_(paths),
         normalize_(normalize),
         options_(options),
-        refusals_(paths, normalize),
+        outputs_(OutputsOf(paths, options)),
+        refusals_(paths, outputs_, normalize),
         progress_(options.onProgress, options.progressInterval),
         input_(kReadBufferSize),
         output_(kWriteBufferSize),
@@ -184,12 +186,17 @@ class Run {
 
   void Convert(std::size_t i) {
     const std::string& path = paths_[i];
-    const std::string outputPath = files::OutputPathFor(path);
+    const std::string& outputPath = outputs_[i];
     const std::string folder = files::FolderOf(outputPath);
 
     int error = 0;
-    bool inputFailed = !input_.Open(path.c_str(), error);
-    if (inputFailed) Report(i, "cannot open input: " + ErrorText(error));
+    if (!input_.Open(path.c_str(), error)) {
+      // Nothing to convert: no output, neither over an earlier one nor a
+      // file of no points where none stood (a typo, a pattern that matched
+      // nothing).
+      Report(i, "cannot open input: " + ErrorText(error) + "; " + Untouched(outputPath));
+      return;
+    }
     bool outputFailed = false;
     const auto fail = [&](const std::string& message) {
       outputFailed = true;
@@ -229,8 +236,7 @@ class Run {
                                ? ReadLines<FieldRules::Default>(i, writing)
                                : ReadLines<FieldRules::Literal>(i, writing);
     const std::uint32_t PointCount = read.points;
-    if (read.inputFailed) inputFailed = true;
-    collector_.MoveInto(Position(i), path, warnings_);
+    const bool warned = collector_.MoveInto(Position(i), path, warnings_);
 
     formatter_.Drain();
 
@@ -238,8 +244,14 @@ class Run {
       Report(i, "interrupted; " + Untouched(outputPath));
       return;  // the nameless output and staging files vanish with their descriptors
     }
-    if (!writing) {
+    if (!writing || read.inputFailed) {
+      // An input that could not be read to its end gives no output: a part
+      // of a cloud is no result to put in place of anything.
       Report(i, Untouched(outputPath));
+      return;
+    }
+    if (warned && !options_.placeWarnedOutputs) {
+      Report(i, "its input was warned about; " + Untouched(outputPath));
       return;
     }
     if (PointCount == 0 && read.lines > 0) {
@@ -281,12 +293,13 @@ class Run {
       return;
     }
 
-    // An input that could not be read gives its (partial or empty) output
+    // A pipe, a FIFO or a device that gave nothing gives an empty output
     // only where nothing stands yet: it never replaces an earlier result.
+    const bool gaveNothing = read.lines == 0 && input_.fileSize() == 0 && !IsRegularFile(path);
     AnonymousFile& finished = moved.fd() >= 0 ? moved : output;
-    const int placeError = finished.PlaceAt(outputPath, !inputFailed);
-    if (placeError == EEXIST && inputFailed) {
-      Report(i, Untouched(outputPath));
+    const int placeError = finished.PlaceAt(outputPath, !gaveNothing);
+    if (placeError == EEXIST && gaveNothing) {
+      Report(i, "gave no line; " + Untouched(outputPath));
     } else if (placeError != 0) {
       Report(i, "cannot put output in place at " + outputPath + ": " + ErrorText(placeError) +
                     "; " + Untouched(outputPath));
@@ -352,6 +365,20 @@ class Run {
     return true;
   }
 
+  static std::vector<std::string> OutputsOf(std::span<const std::string> paths,
+                                            const ConvertOptions& options) {
+    if (!options.outputs.empty()) return options.outputs;
+    std::vector<std::string> outputs;
+    outputs.reserve(paths.size());
+    for (const std::string& path : paths) outputs.push_back(files::OutputPathFor(path));
+    return outputs;
+  }
+
+  static bool IsRegularFile(const std::string& path) noexcept {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  }
+
   // What became of an output that was not put in place.
   static std::string Untouched(const std::string& outputPath) {
     return files::OccupantOf(outputPath) == files::Occupant::Nothing
@@ -389,6 +416,7 @@ class Run {
   std::span<const std::string> paths_;
   bool normalize_;
   const ConvertOptions& options_;
+  std::vector<std::string> outputs_;  // the output path of each path
   files::Refusals refusals_;
   ProgressThrottle progress_;
   ProblemList problems_;

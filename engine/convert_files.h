@@ -55,6 +55,13 @@ struct ConvertOptions {
   // the output being written is dropped, the earlier ones stay, and the
   // interrupted path is reported. The paths after it get no turn.
   const std::atomic<bool>* cancel = nullptr;
+  // When not empty, the output path of each listed path (one each), in
+  // place of OutputPathFor's.
+  std::vector<std::string> outputs;
+  // Whether the output of an input that was warned about is put in place;
+  // when not, the earlier file at its path stays, and the input is reported
+  // as a problem.
+  bool placeWarnedOutputs = true;
   // Points taken from one input at the most; lines past it are not used.
   std::uint32_t maxPointsPerFile = kMaxPointsPerFile;
   // When set, receives the warnings of each path (see input_warnings.h),
@@ -66,8 +73,8 @@ struct ConvertOptions {
   std::function<void(double minX, double minY)> onMinima;
 };
 
-// Converts every listed path, from the last to the first, each into the path
-// with its last four characters replaced by ".vtk". With `normalize`, the
+// Converts every listed path, from the last to the first, each into the
+// path OutputPathFor names. With `normalize`, the
 // smallest x and y over all the files are subtracted from every x and y
 // written. Every path gets its turn and its OnFileConverted, whatever fails
 // (unless the run is cancelled); what failed is returned, one entry per
@@ -78,7 +85,8 @@ std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, 
                                             const FileConvertedHandler& OnFileConverted,
                                             const ConvertOptions& options = {});
 
-// The output path of an input path: its last four characters replaced by ".vtk".
+// The output path of an input path: its extension replaced by ".vtk" (see
+// file_policy.h).
 std::string OutputPathFor(const std::string& inputPath);
 
 }  // namespace quarnel

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <string_view>
 #include <set>
 #include <tuple>
 
@@ -15,7 +18,6 @@
 namespace quarnel::files {
 namespace {
 
-constexpr std::size_t kMinPathLength = 4;
 bool useNameless = true;
 
 // A directory entry: its folder's identity and its own name. Two spellings
@@ -69,8 +71,25 @@ bool NamelessCanBeLinked() {
 }  // namespace
 
 std::string OutputPathFor(const std::string& inputPath) {
-  const std::size_t keep = inputPath.size() >= 4 ? inputPath.size() - 4 : 0;
-  return inputPath.substr(0, keep) + ".vtk";
+  const std::size_t nameAt = inputPath.rfind('/') + 1;  // 0 without a slash
+  std::string_view name = std::string_view(inputPath).substr(nameAt);
+  // A compressed input's output is named as its text's would be.
+  if (name.size() > 3 && EqualIgnoringCase(name.substr(name.size() - 3), ".gz")) {
+    name.remove_suffix(3);
+  }
+  // The extension starts at the last dot of the name, but a leading dot
+  // starts a hidden name, not an extension.
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return inputPath.substr(0, nameAt) + std::string(name) + ".vtk";
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string FolderOf(const std::string& path) {
@@ -88,21 +107,51 @@ Occupant OccupantOf(const std::string& path) noexcept {
 
 // ---------------------------------------------------------------- refusals
 
-Refusals::Refusals(std::span<const std::string> paths, bool normalize) {
-  // Inputs whose own names end in ".vtk" are the only ones an output path
-  // can name.
-  std::set<Entry> listedOutputs;
-  for (const std::string& path : paths) {
-    Entry entry;
-    if (path.ends_with(".vtk") && EntryOf(path, entry)) listedOutputs.insert(entry);
+namespace {
+
+// A name as a case-blind file system (FAT, exFAT, NTFS, many shares) would
+// compare it: two names that differ in the case of ASCII letters alone may
+// be one file there.
+std::string FoldedCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  return folded;
+}
+
+// The entry a path names, its file name in the case folded; an entry of
+// a folder that cannot be looked at is its spelling.
+Entry FoldedEntryOf(const std::string& path) {
+  Entry entry;
+  if (!EntryOf(path, entry)) entry = {0, 0, path};
+  std::get<2>(entry) = FoldedCase(std::get<2>(entry));
+  return entry;
+}
+
+// The file a path names, or none.
+std::pair<dev_t, ino_t> FileOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {0, 0};
+  return {info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
+Refusals::Refusals(std::span<const std::string> paths, std::span<const std::string> outputs,
+                   bool normalize) {
+  // Every listed input, by its entry with the case folded: no output may
+  // land on one, whatever the case of its letters.
+  std::set<Entry> listed;
+  for (const std::string& path : paths) listed.insert(FoldedEntryOf(path));
+  // The inputs that would write each output, and the paths of each file,
+  // to refuse every input of a shared output or of a file listed twice.
+  std::map<Entry, std::vector<std::size_t>> byOutput;
+  std::map<std::pair<dev_t, ino_t>, std::vector<std::size_t>> byFile;
   reasons_.reserve(paths.size());
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     std::string& reason = reasons_.emplace_back();
-    if (path.size() < kMinPathLength) {
-      reason = "path has fewer than 4 characters; not converted";
-      continue;
-    }
     if (path.size() > kMaxLineLength) {
       reason = "path is longer than 1023 characters; not converted";
       continue;
@@ -111,11 +160,11 @@ Refusals::Refusals(std::span<const std::string> paths, bool normalize) {
       reason = "path contains a NUL character; not converted";
       continue;
     }
-    const std::string output = OutputPathFor(path);
-    Entry entry;
-    if (output == path || SameFile(path, output)) {
+    const std::string& output = outputs[i];
+    const Entry outputEntry = FoldedEntryOf(output);
+    if (FoldedEntryOf(path) == outputEntry || SameFile(path, output)) {
       reason = "its output would be the input file itself; not converted";
-    } else if (EntryOf(output, entry) && listedOutputs.count(entry) != 0) {
+    } else if (listed.count(outputEntry) != 0) {
       reason = "its output " + output + " is also a listed input; not converted";
     } else if (struct stat info {}; normalize && ::stat(path.c_str(), &info) == 0 &&
                                     !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
@@ -123,7 +172,28 @@ Refusals::Refusals(std::span<const std::string> paths, bool normalize) {
       reason =
           "not a regular file; a normalising run reads every file twice, which a pipe or "
           "device cannot give; not converted";
+    } else {
+      byOutput[outputEntry].push_back(i);
+      if (const auto file = FileOf(path); file.second != 0) byFile[file].push_back(i);
     }
+  }
+  // One output, one input: where several would write one output (the same
+  // name, names that differ in case alone, one file listed twice), none
+  // does, so that no result silently replaces another.
+  const auto refuseShared = [&](const std::vector<std::size_t>& sharing, const std::string& why) {
+    if (sharing.size() < 2) return;
+    for (const std::size_t i : sharing) {
+      if (!reasons_[i].empty()) continue;
+      std::string others;
+      for (const std::size_t j : sharing) {
+        if (j != i) others += (others.empty() ? "" : ", ") + paths[j];
+      }
+      reasons_[i] = why + " " + others + "; not converted";
+    }
+  };
+  for (const auto& [file, sharing] : byFile) refuseShared(sharing, "the same file is also listed as");
+  for (const auto& [entry, sharing] : byOutput) {
+    refuseShared(sharing, "its output " + outputs[sharing.front()] + " would also be written for");
   }
 }
 

@@ -1,9 +1,11 @@
 // What a run may write, replace, refuse and remove, in one place.
 //
 // - A path is refused, and nothing of it touched, when it cannot be named
-//   (too short, too long, a NUL), when its output would be the input itself
-//   or another listed input, or, in a normalising run that reads every file
-//   twice, when it is a pipe, a device or a socket.
+//   (too long, a NUL), when its output would be the input itself or another
+//   listed input (whatever the case of its letters), when another listed
+//   path would write the same output or is the same file, or, in a
+//   normalising run that reads every file twice, when it is a pipe, a
+//   device or a socket.
 // - Staging data lives in anonymous files in the output's folder: no name,
 //   so no other run, link or file can ever meet it, and the kernel frees it
 //   when the descriptor closes, however the process ends.
@@ -17,20 +19,28 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_io.h"
 
 namespace quarnel::files {
 
-// The output path of an input path: its last four characters replaced by
-// ".vtk", so the output lies in the input's folder.
+// The output path of an input path, in the input's folder: its file name
+// with the extension (from the last dot, not a leading one) replaced by
+// ".vtk", or ".vtk" appended where there is none, after a ".gz" is dropped.
+// "scan.xyz" -> "scan.vtk", "scan.xyz.gz" -> "scan.vtk", "pts" -> "pts.vtk".
 std::string OutputPathFor(const std::string& inputPath);
+
+// Whether two names are equal but for the case of ASCII letters.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
 
 // Decides which listed paths a run refuses.
 class Refusals {
  public:
-  Refusals(std::span<const std::string> paths, bool normalize);
+  // `outputs` holds the output path of each path.
+  Refusals(std::span<const std::string> paths, std::span<const std::string> outputs,
+           bool normalize);
 
   // Why path i is not converted, or empty when it is.
   [[nodiscard]] const std::string& Of(std::size_t i) const { return reasons_[i]; }

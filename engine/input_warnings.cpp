@@ -146,9 +146,9 @@ void InputWarningCollector::Note(WarningKind kind, std::uint64_t lineNumber,
   any_ = true;
 }
 
-void InputWarningCollector::MoveInto(std::int32_t position, const std::string& path,
+bool InputWarningCollector::MoveInto(std::int32_t position, const std::string& path,
                                      std::vector<InputWarning>& out) {
-  if (!any_) return;
+  if (!any_) return false;
   for (std::size_t k = 0; k < kWarningKindCount; ++k) {
     Tally& tally = tallies_[k];
     if (tally.count == 0) continue;
@@ -157,6 +157,7 @@ void InputWarningCollector::MoveInto(std::int32_t position, const std::string& p
     tally = {};
   }
   any_ = false;
+  return true;
 }
 
 }  // namespace quarnel

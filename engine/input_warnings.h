@@ -104,8 +104,9 @@ class InputWarningCollector {
   }
 
   // Moves what was noted into `out`, one entry per kind in the order of the
-  // kinds, and starts afresh for the next path.
-  void MoveInto(std::int32_t position, const std::string& path, std::vector<InputWarning>& out);
+  // kinds, and starts afresh for the next path. Returns whether there was
+  // anything.
+  bool MoveInto(std::int32_t position, const std::string& path, std::vector<InputWarning>& out);
 
  private:
   struct Tally {

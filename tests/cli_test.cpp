@@ -130,7 +130,7 @@ TEST(QuarnelConvert, ProblemsGoToStderrWithExitOne) {
   EXPECT_EQ(r.out.rfind("quarnel-convert: missing.xyz: cannot open input", 0), 0u) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
   EXPECT_TRUE(testing::Exists(dir / "a.vtk"));
-  EXPECT_TRUE(testing::Exists(dir / "missing.vtk"));
+  EXPECT_FALSE(testing::Exists(dir / "missing.vtk"));
 }
 
 TEST(QuarnelConvert, UsageHelpAndVersion) {
@@ -181,6 +181,11 @@ TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
   const std::string literal =
       "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" gave fewer than three numbers (a "
       "header, an empty line, tabs, doubled separators?); 2 lines in all\n";
+  // --strict leaves the earlier output, and names the file even with -q.
+  const char* const earlier = "an earlier result";
+  const std::string kept =
+      "quarnel-convert: warned.xyz: its input was warned about; warned.vtk was left as it "
+      "was\n";
   struct Case {
     const char* options;
     int status;
@@ -190,16 +195,17 @@ TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
   const Case cases[] = {
       {"", 0, skipped, kWarnedOutput},
       {"-q", 0, "", kWarnedOutput},
-      {"--strict", 1, skipped, kWarnedOutput},
-      {"-q --strict", 1, "", kWarnedOutput},
+      {"--strict", 1, skipped + kept, earlier},
+      {"-q --strict", 1, kept, earlier},
       {"--literal-fields", 0, literal, kWarnedLiteralOutput},
-      {"--literal-fields --strict -q", 1, "", kWarnedLiteralOutput},
+      {"--literal-fields --strict -q", 1, kept, earlier},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     testing::TempDir dir;
     testing::WriteFile(dir / "clean.xyz", "1 2 3\n");
     testing::WriteFile(dir / "warned.xyz", kWarnedInput);
+    testing::WriteFile(dir / "warned.vtk", earlier);
     const Result r = Convert(std::string(c.options) + " warned.xyz clean.xyz");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.warnings);

@@ -266,31 +266,74 @@ TEST_F(ConvertFilesTest, OverLongLineEndsTheInputAndIsReported) {
                             "LOOKUP_TABLE default\r\n3.000000\r\n6.000000\r\n"));
 }
 
-TEST_F(ConvertFilesTest, OutputPathReplacesTheLastFourCharacters) {
-  EXPECT_EQ(OutputPathFor("/d/scan.txt"), "/d/scan.vtk");
-  EXPECT_EQ(OutputPathFor("/d/scan.data"), "/d/scan..vtk");
-  EXPECT_EQ(OutputPathFor("/d/scan"), "/d/.vtk");
+TEST_F(ConvertFilesTest, OutputPathReplacesTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/scan.xyz", "/d/scan.vtk"},
+      {"/d/scan.txt", "/d/scan.vtk"},
+      {"/d/scan.xyzi", "/d/scan.vtk"},
+      {"/d/scan.xyz.gz", "/d/scan.vtk"},
+      {"/d/SCAN.XYZ.GZ", "/d/SCAN.vtk"},
+      {"/d/scan.gz", "/d/scan.vtk"},
+      {"/d/points", "/d/points.vtk"},
+      {"survey/pts", "survey/pts.vtk"},
+      {"survey.d/data", "survey.d/data.vtk"},
+      {".hidden", ".hidden.vtk"},
+      {"a.b.c", "a.b.vtk"},
+      {"name.", "name.vtk"},
+      {"x", "x.vtk"},
+  };
+  for (const auto& [input, output] : cases) EXPECT_EQ(OutputPathFor(input), output) << input;
   WriteFile(dir_ / "scan.data", "1 1 1\n");
   Run({dir_ / "scan.data"}, false);
-  EXPECT_TRUE(Exists(dir_ / "scan..vtk"));
+  EXPECT_TRUE(Exists(dir_ / "scan.vtk"));
 }
 
-TEST_F(ConvertFilesTest, PathsSharingAnOutputLeaveTheFrontOnesOutput) {
-  WriteFile(dir_ / "s.xy1", "1 1 1\n");
-  WriteFile(dir_ / "s.xy2", "2 2 2\n2 2 2\n");
-  EXPECT_TRUE(Run({dir_ / "s.xy1", dir_ / "s.xy2"}, false).empty());
-  EXPECT_EQ(PointLines(ReadFile(dir_ / "s.vtk")),
-            std::vector<std::string>{"1.000000 1.000000 1.000000"});
+// One output, one input: paths that would write one output (the same
+// name, names that differ in case alone, one file listed twice or through
+// a link) are all refused, before anything is written; the others convert.
+TEST_F(ConvertFilesTest, PathsSharingAnOutputAreRefused) {
+  WriteFile(dir_ / "s.xyz", "1 1 1\n");
+  WriteFile(dir_ / "s.txt", "2 2 2\n");
+  WriteFile(dir_ / "t.xyz", "3 3 3\n");
+  WriteFile(dir_ / "T.XYZ", "4 4 4\n");
+  WriteFile(dir_ / "u.xyz", "5 5 5\n");
+  ASSERT_EQ(::symlink("u.xyz", (dir_ / "link.dat").c_str()), 0);
+  WriteFile(dir_ / "ok.xyz", "6 6 6\n");
+  WriteFile(dir_ / "s.vtk", "an earlier result");
+  const std::vector<std::string> paths = {dir_ / "s.xyz", dir_ / "s.txt",   dir_ / "t.xyz",
+                                          dir_ / "T.XYZ", dir_ / "u.xyz",   dir_ / "link.dat",
+                                          dir_ / "ok.xyz"};
+  const auto problems = Run(paths, false);
+  ASSERT_EQ(problems.size(), 6u);
+  for (const ConversionProblem& p : problems) {
+    EXPECT_NE(p.message.find("not converted"), std::string::npos) << p.message;
+  }
+  EXPECT_EQ(problems.back().message,
+            "its output " + (dir_ / "s.vtk") + " would also be written for " + (dir_ / "s.txt") +
+                "; not converted");
+  EXPECT_EQ(ReadFile(dir_ / "s.vtk"), "an earlier result");
+  for (const char* name : {"t.vtk", "T.vtk", "u.vtk", "link.vtk"}) {
+    EXPECT_FALSE(Exists(dir_ / name)) << name;
+  }
+  EXPECT_EQ(PointLines(ReadFile(dir_ / "ok.vtk")),
+            std::vector<std::string>{"6.000000 6.000000 6.000000"});
+  // An output that is a listed input in other letters is refused too.
+  WriteFile(dir_ / "NOTES.VTK", "not a point file");
+  WriteFile(dir_ / "notes.xyz", "7 7 7\n");
+  EXPECT_EQ(Run({dir_ / "notes.xyz", dir_ / "NOTES.VTK"}, false).size(), 2u);
+  EXPECT_EQ(ReadFile(dir_ / "NOTES.VTK"), "not a point file");
+  EXPECT_FALSE(Exists(dir_ / "notes.vtk"));
 }
 
-TEST_F(ConvertFilesTest, UnopenableInputGivesEmptyOutputAndLeavesMinima) {
+TEST_F(ConvertFilesTest, UnopenableInputGivesNoOutputAndLeavesMinima) {
   WriteFile(dir_ / "a.xyz", "10 20 5\n");
   const auto problems = Run({dir_ / "a.xyz", dir_ / "missing.xyz"}, true);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].position, 1);
   EXPECT_EQ(problems[0].path, dir_ / "missing.xyz");
-  EXPECT_NE(problems[0].message.find("cannot open input"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir_ / "missing.vtk"), kEmptyOutput);
+  EXPECT_EQ(problems[0].message,
+            "cannot open input: No such file or directory; no output was written");
+  EXPECT_FALSE(Exists(dir_ / "missing.vtk"));
   EXPECT_EQ(PointLines(ReadFile(dir_ / "a.vtk")),
             std::vector<std::string>{"0.000000 0.000000 5.000000"});
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
@@ -387,7 +430,10 @@ TEST_F(ConvertFilesTest, RefusedPathsAreNotTouchedButNotified) {
 
 TEST_F(ConvertFilesTest, OutputThatCannotBeCreatedIsReported) {
   WriteFile(dir_ / "a.xyz", "1 2 3\n");
-  const auto problems = Run({dir_ / "a.xyz", dir_ / "nofolder/b.xyz"}, false);
+  WriteFile(dir_ / "b.xyz", "1 2 3\n");
+  ConvertOptions options;
+  options.outputs = {dir_ / "a.vtk", dir_ / "nofolder/b.vtk"};
+  const auto problems = Run({dir_ / "a.xyz", dir_ / "b.xyz"}, false, options);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].position, 1);
   EXPECT_NE(problems[0].message.find("cannot create output"), std::string::npos);

@@ -257,7 +257,11 @@ TEST_F(SafeFilesTest, TyposAndOddNames) {
       // Control characters are shown escaped, on one line.
       {"new\nline\x1b[31m.xyz",
        "quarnel-convert: new\\nline\\x1b[31m.xyz: cannot open input: No such file or "
-       "directory\n"},
+       "directory; no output was written\n"},
+      // A pattern that matched nothing leaves no file of its name.
+      {"*.xyz",
+       "quarnel-convert: *.xyz: cannot open input: No such file or directory; no output was "
+       "written\n"},
   };
   for (const Case& c : cases) {
     Launch launch = Convert({c.path});
@@ -267,6 +271,9 @@ TEST_F(SafeFilesTest, TyposAndOddNames) {
     EXPECT_EQ(outcome.err, c.message);
   }
   EXPECT_EQ(ReadFile(dir_ / "survey.vtk"), kOldOutput);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"survey.vtk"});
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
 
 TEST_F(SafeOutputsTest, AnInputThatFailsNeverReplacesAnEarlierOutput) {
   // A typo, a folder, a missing file: reported; an existing output stays,
-  // an output is made only where there was none.
+  // and no output is made where there was none.
   WriteFile(dir_ / "survey.vtk", kOldOutput);
   fs::create_directory(dir_ / "folder.xyz");
   WriteFile(dir_ / "folder.vtk", kOldOutput);
@@ -109,7 +109,10 @@ TEST_F(SafeOutputsTest, AnInputThatFailsNeverReplacesAnEarlierOutput) {
       << problems[1].message;
   EXPECT_EQ(ReadFile(dir_ / "survey.vtk"), kOldOutput);
   EXPECT_EQ(ReadFile(dir_ / "folder.vtk"), kOldOutput);
-  EXPECT_EQ(PointLinesOf(dir_ / "new.vtk"), std::vector<std::string>{});
+  // The last path first: new.xyz, then the folder, then the typo.
+  EXPECT_NE(problems[0].message.find("no output was written"), std::string::npos);
+  EXPECT_NE(problems[2].message.find("survey.vtk was left as it was"), std::string::npos);
+  EXPECT_FALSE(testing::Exists(dir_ / "new.vtk"));
 }
 
 TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
