@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "command_line.h"
 #include "minima_text.h"
 #include "progress_line.h"
+#include "support/run_checks.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -80,6 +82,40 @@ TEST(MinimaText, ReadsBackAsTheDoublesSubtracted) {
             "minima subtracted: x -INF y -0.5");
 }
 
+// Where the outputs go, and the options of other spellings.
+TEST(CommandLine, OutputsAndSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;  // empty for a usage error
+    std::string error = {};
+  };
+  const Case cases[] = {
+      {{"a.xyz", "d/b.txt", "pts"}, {"a.vtk", "d/b.vtk", "pts.vtk"}},
+      {{"-o", "out.vtk", "a.xyz"}, {"out.vtk"}},
+      {{"--output=x/out.vtk", "a.xyz"}, {"x/out.vtk"}},
+      {{"-no", "out.vtk", "a.xyz"}, {"out.vtk"}},
+      {{"-oout.vtk", "a.xyz"}, {"out.vtk"}},
+      {{"-O", "res", "a.xyz", "d/b.xyz.gz"}, {"res/a.vtk", "res/b.vtk"}},
+      {{"--output-dir", "res/", "a.xyz"}, {"res/a.vtk"}},
+      {{"--", "-o", "a.xyz"}, {"-o.vtk", "a.vtk"}},
+      {{"--normalise", "--literal-fields", "a.xyz"}, {"a.vtk"}},
+      {{"-o", "x.vtk", "a.xyz", "b.xyz"}, {}, "-o names the output of one FILE; use -O DIR for several"},
+      {{"-o", "x.vtk", "-O", "d", "a.xyz"}, {}, "-o and -O cannot be given together"},
+      {{"a.xyz", "-o"}, {}, "option '-o' needs a value"},
+      {{"a.xyz", "--output-dir"}, {}, "option '--output-dir' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine got = ParseCommandLine(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(cli::OutputPaths(got), c.outputs);
+    }
+  }
+  EXPECT_TRUE(ParseCommandLine({"--normalise", "a.xyz"}).normalize);
+  EXPECT_TRUE(ParseCommandLine({"--literal-fields", "a.xyz"}).literalFields);
+}
+
 struct Result {
   int status;
   std::string out;
@@ -131,6 +167,22 @@ TEST(QuarnelConvert, ProblemsGoToStderrWithExitOne) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
   EXPECT_TRUE(testing::Exists(dir / "a.vtk"));
   EXPECT_FALSE(testing::Exists(dir / "missing.vtk"));
+}
+
+TEST(QuarnelConvert, OutputsWhereToldAndNowhereElse) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "a.xyz", "1 2 3\n");
+  testing::WriteFile(dir / "b.txt", "4 5 6\n");
+  std::filesystem::create_directory(dir / "res");
+  EXPECT_EQ(Convert("-o res/one.vtk a.xyz").status, 0);
+  EXPECT_EQ(Convert("-O res a.xyz b.txt").status, 0);
+  for (const char* output : {"res/one.vtk", "res/a.vtk", "res/b.vtk"}) {
+    EXPECT_EQ(testing::ShapeOf(testing::ReadFile(dir / output)).pointLines.size(), 1u) << output;
+  }
+  EXPECT_FALSE(testing::Exists(dir / "a.vtk"));
+  const Result r = Convert("-O missing a.xyz");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("cannot create output missing/a.vtk"), std::string::npos) << r.out;
 }
 
 TEST(QuarnelConvert, UsageHelpAndVersion) {
