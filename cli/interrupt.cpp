@@ -24,7 +24,13 @@ void Interrupt::Install() noexcept {
   // No SA_RESTART: a read blocked on a pipe returns, so the stop is seen.
   // SA_RESETHAND: a second signal takes its default course.
   stop.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &stop, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // An ignore inherited from the caller (nohup, a background job of some
+    // shells) is the caller's wish: it stays.
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &stop, nullptr);
+  }
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

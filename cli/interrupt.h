@@ -1,6 +1,7 @@
 // Stopping a run from outside: SIGINT, SIGTERM and SIGHUP ask the run to
 // stop at the next line, so that the output being written is dropped and
-// every finished one stays. A second such signal ends the process at once:
+// every finished one stays; a signal the caller had the process ignore
+// (nohup) stays ignored. A second such signal ends the process at once:
 // its unfinished files are nameless and vanish with it, except where the
 // file system makes no nameless files and a hidden ".quarnel-..." stand-in
 // of the output being written is left. SIGPIPE and

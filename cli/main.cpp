@@ -1,4 +1,7 @@
 // quarnel-convert: the conversion run without a window.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +33,8 @@ int Convert(const quarnel::cli::CommandLine& command) {
   cli::WarningReport warnings(stderr, command.quiet);
   ConvertOptions options;
   options.cancel = &cli::Interrupt::Requested();
+  bool stopped = false;
+  options.stopped = &stopped;
   options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
   options.warnings = warnings.sink();
   options.fieldRules = command.literalFields ? FieldRules::Literal : FieldRules::Default;
@@ -66,7 +71,11 @@ int Convert(const quarnel::cli::CommandLine& command) {
   for (const ConversionProblem& p : problems) {
     std::fprintf(stderr, "quarnel-convert: %s\n", DisplayLine(p).c_str());
   }
-  if (const int signal = cli::Interrupt::Signal(); signal != 0) return kExitSignalBase + signal;
+  // A signal that came after the last output was put in place stopped
+  // nothing: the run ends as it would have.
+  if (const int signal = cli::Interrupt::Signal(); signal != 0 && stopped) {
+    return kExitSignalBase + signal;
+  }
   const bool failed =
       !problems.empty() || stdoutFailed || (command.strict && warnings.anyWarning());
   return failed ? kExitProblems : kExitOk;
@@ -74,7 +83,23 @@ int Convert(const quarnel::cli::CommandLine& command) {
 
 }  // namespace
 
+namespace {
+
+// Opens standard descriptors that the caller left closed on /dev/null, so
+// that no file the run opens takes their number and receives what is
+// printed for standard output or error.
+void OpenClosedStandardDescriptors() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);  // not the lowest free: leave it
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   using quarnel::cli::CommandLine;
   const CommandLine command =
       quarnel::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

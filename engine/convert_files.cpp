@@ -117,7 +117,9 @@ class Run {
         }
         search.Finish();
       }
-      if (options_.onMinima && !cancelled_) options_.onMinima(MinX, MinY);
+      // Minima of no point at all are no values to add back: not told.
+      const bool anyPoint = std::ranges::any_of(searchedPoints_, [](auto n) { return n != 0; });
+      if (options_.onMinima && !cancelled_ && anyPoint) options_.onMinima(MinX, MinY);
     }
     collector_.SetShift(normalize_, MinX, MinY);
     formatter_.SetShift(normalize_, MinX, MinY);
@@ -131,6 +133,7 @@ class Run {
       if (onFileConverted) onFileConverted(Position(i));
       input_.Close();
     }
+    if (options_.stopped != nullptr) *options_.stopped = cancelled_;
     return problems_.Take();
   }
 

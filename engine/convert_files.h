@@ -55,6 +55,9 @@ struct ConvertOptions {
   // the output being written is dropped, the earlier ones stay, and the
   // interrupted path is reported. The paths after it get no turn.
   const std::atomic<bool>* cancel = nullptr;
+  // When set, tells after the run whether the cancel flag stopped it: a flag
+  // set after the last output was put in place stopped nothing.
+  bool* stopped = nullptr;
   // When not empty, the output path of each listed path (one each), in
   // place of OutputPathFor's.
   std::vector<std::string> outputs;

@@ -175,6 +175,36 @@ TEST_F(SafeFilesTest, StoppedPartWayKeepsTheEarlierOutputAndFinishedOnes) {
   }
 }
 
+// A signal the caller had ignored (nohup) stays ignored: the run ends as
+// if none had come.
+TEST_F(SafeFilesTest, SignalsIgnoredByTheCallerStayIgnored) {
+  WriteFile(dir_ / "big.xyz", Points(1000000, 3));
+  WriteFile(dir_ / "big.vtk", kOldOutput);
+  Launch launch = Convert({dir_ / "big.xyz"});
+  launch.ignoredSignals = {SIGHUP, SIGINT};
+  ChildProcess run(launch);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (run.BytesRead() < 10'000'000 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  run.Signal(SIGHUP);
+  run.Signal(SIGINT);
+  const Outcome outcome = run.Wait();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(testing::ShapeOf(ReadFile(dir_ / "big.vtk")).pointLines.size(), 1000000u);
+}
+
+// With standard output closed, no output file takes its number: the -v line
+// goes nowhere, not into the output.
+TEST_F(SafeFilesTest, ClosedStandardOutputIsNoFileOfTheRun) {
+  WriteFile(dir_ / "a.xyz", "1 2 3\n");
+  Launch launch = Convert({"-v", dir_ / "a.xyz"});
+  launch.stdoutClosed = true;
+  const Outcome outcome = RunProcess(launch);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(testing::ShapeOf(ReadFile(dir_ / "a.vtk")).fault, "");
+}
+
 // Runs over a small and a large input where writing the large output
 // fails: the small one converts, the large one keeps its earlier file.
 void ExpectWriteFailureKeepsTheEarlierFile(const std::string& folder, Launch launch,

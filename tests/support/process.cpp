@@ -43,9 +43,11 @@ ChildProcess::ChildProcess(const Launch& launch) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (launch.stdoutToClosedPipe) ::close(pipeEnds[0]);
+    if (launch.stdoutClosed) ::close(1);
     // Signals the test runner ignores must reach the program as in a shell.
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
+    for (const int signal : launch.ignoredSignals) ::signal(signal, SIG_IGN);
     if (launch.fileSizeLimit) {
       const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);

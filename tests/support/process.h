@@ -19,6 +19,8 @@ struct Launch {
   std::optional<rlim_t> fileSizeLimit;
   std::optional<uid_t> user;      // switch to this user (needs root)
   bool stdoutToClosedPipe = false;
+  bool stdoutClosed = false;       // no descriptor 1 at all (">&-")
+  std::vector<int> ignoredSignals;  // ignored when the program starts (nohup)
 };
 
 struct Outcome {
