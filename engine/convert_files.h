@@ -64,7 +64,7 @@ struct ConvertOptions {
 };
 
 // Converts every listed path, from the last to the first, each into the path
-// with its last four characters replaced by ".vtk". With `normalize`, the
+// OutputPathFor gives. Inputs may be gzip-compressed. With `normalize`, the
 // smallest x and y over all the files are subtracted from every x and y
 // written. Every path gets its turn and its OnFileConverted, whatever fails
 // (unless the run is cancelled); what failed is returned, one entry per
@@ -75,7 +75,8 @@ std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, 
                                             const FileConvertedHandler& OnFileConverted,
                                             const ConvertOptions& options = {});
 
-// The output path of an input path: its last four characters replaced by ".vtk".
+// The output path of an input path: its last four characters replaced by
+// ".vtk", after dropping a last ".gz" ("scan.xyz.gz" gives "scan.vtk").
 std::string OutputPathFor(const std::string& inputPath);
 
 }  // namespace quarnel

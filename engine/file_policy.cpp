@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "text_limits.h"
@@ -66,11 +67,17 @@ bool NamelessCanBeLinked() {
   return can;
 }
 
+// The part of a path its output is named from: all but a last ".gz".
+std::string_view NamedPart(std::string_view path) {
+  return path.ends_with(".gz") ? path.substr(0, path.size() - 3) : path;
+}
+
 }  // namespace
 
 std::string OutputPathFor(const std::string& inputPath) {
-  const std::size_t keep = inputPath.size() >= 4 ? inputPath.size() - 4 : 0;
-  return inputPath.substr(0, keep) + ".vtk";
+  const std::string_view named = NamedPart(inputPath);
+  const std::size_t keep = named.size() >= 4 ? named.size() - 4 : 0;
+  return std::string(named.substr(0, keep)) + ".vtk";
 }
 
 std::string FolderOf(const std::string& path) {
@@ -99,8 +106,10 @@ Refusals::Refusals(std::span<const std::string> paths, bool normalize) {
   reasons_.reserve(paths.size());
   for (const std::string& path : paths) {
     std::string& reason = reasons_.emplace_back();
-    if (path.size() < kMinPathLength) {
-      reason = "path has fewer than 4 characters; not converted";
+    if (NamedPart(path).size() < kMinPathLength) {
+      reason = path.ends_with(".gz")
+                   ? "path has fewer than 4 characters before its .gz; not converted"
+                   : "path has fewer than 4 characters; not converted";
       continue;
     }
     if (path.size() > kMaxLineLength) {

@@ -1,9 +1,10 @@
 // What a run may write, replace, refuse and remove, in one place.
 //
 // - A path is refused, and nothing of it touched, when it cannot be named
-//   (too short, too long, a NUL), when its output would be the input itself
-//   or another listed input, or, in a normalising run that reads every file
-//   twice, when it is a pipe, a device or a socket.
+//   (too short, also before a last ".gz"; too long; a NUL), when its output
+//   would be the input itself or another listed input, or, in a normalising
+//   run that reads every file twice, when it is a pipe, a device or a
+//   socket.
 // - Staging data lives in anonymous files in the output's folder: no name,
 //   so no other run, link or file can ever meet it, and the kernel frees it
 //   when the descriptor closes, however the process ends.
@@ -24,7 +25,8 @@
 namespace quarnel::files {
 
 // The output path of an input path: its last four characters replaced by
-// ".vtk", so the output lies in the input's folder.
+// ".vtk", so the output lies in the input's folder. A last ".gz" is dropped
+// first: "scan.xyz.gz" gives "scan.vtk", as "scan.xyz" does.
 std::string OutputPathFor(const std::string& inputPath);
 
 // Decides which listed paths a run refuses.
