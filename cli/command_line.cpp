@@ -7,6 +7,8 @@ const char* const kUsage =
     "Converts point files (x y z per line, parted by a blank, ',' or ';') into\n"
     "legacy VTK 2.0 ASCII files for ParaView. Each output lies beside its input,\n"
     "named by replacing the input's last four characters with \".vtk\".\n"
+    "Gzip-compressed inputs are read as their text; a last \".gz\" is dropped\n"
+    "from the name first (scan.xyz.gz gives scan.vtk).\n"
     "The files are converted from the last named to the first.\n"
     "\n"
     "  -n, --normalize  subtract the smallest x and y over all FILEs from every\n"
