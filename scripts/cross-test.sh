@@ -7,7 +7,8 @@
 #   scripts/cross-test.sh aarch64
 #
 # Installs what it needs from Debian (cross compiler, qemu-user, the
-# GoogleTest sources, built here for the target). Build folder:
+# GoogleTest sources, built here for the target, and the target's zlib
+# through multiarch: zlib1g-dev:arm64). Build folder:
 # build-aarch64/ (the converter at build-aarch64/cli/quarnel-convert); this
 # machine's converter comes from $QUARNEL_BUILD_DIR (default build/).
 # QUARNEL_CROSS_LINES (200000) sets the size of the compared files.
@@ -26,7 +27,7 @@ host=${QUARNEL_BUILD_DIR:-build}
 lines=${QUARNEL_CROSS_LINES:-200000}
 jobs=$(nproc)
 
-scripts/install-deps.sh "g++-$triple" qemu-user googletest
+scripts/install-deps.sh "g++-$triple" qemu-user googletest zlib1g-dev:arm64
 
 # GoogleTest for the target, from Debian's sources.
 gtest_root=$PWD/$cross/googletest-install
