@@ -10,6 +10,7 @@ const char* const kUsage =
     "Converts point files (x y z per line) into legacy VTK 2.0 ASCII files for\n"
     "ParaView. Each output lies beside its input, named by replacing the input's\n"
     "extension with \".vtk\" (scan.xyz -> scan.vtk, pts -> pts.vtk).\n"
+    "Gzip-compressed inputs are read as their text.\n"
     "The files are converted from the last named to the first.\n"
     "\n"
     "A line is a point when its first three fields are numbers (fields parted by\n"

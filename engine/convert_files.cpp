@@ -79,7 +79,7 @@ std::string InputProblem(LineReader::Status status, const LineReader& reader,
       return "line " + std::to_string(lineNumber) +
              " is longer than 1023 characters; it and the lines after it were not converted";
     case LineReader::Status::ReadError:
-      return "cannot read input: " + ErrorText(reader.error());
+      return "cannot read input: " + std::string(reader.errorText());
     case LineReader::Status::End:
       if (!reader.shrank()) return {};
       return "input shrank while it was read (" + std::to_string(reader.bytesRead()) + " of " +

@@ -13,7 +13,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
+#include "gzip_input.h"
 #include "text_limits.h"
 
 namespace quarnel::io {
@@ -99,7 +101,8 @@ ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
   return ::preadv2(fd, &part, 1, static_cast<off_t>(offset), RWF_NOWAIT);
 }
 
-// read() that retries after a signal, unless the signal came to cancel.
+}  // namespace
+
 ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept {
   for (;;) {
     const ssize_t n = ::read(fd, data, size);
@@ -107,8 +110,6 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return 0;
   }
 }
-
-}  // namespace
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -208,6 +209,8 @@ LineReader::LineReader(std::size_t capacity)
     // that has no line end.
     : buffer_(std::make_unique_for_overwrite<char[]>(capacity + 1)), capacity_(capacity) {}
 
+LineReader::~LineReader() = default;
+
 bool LineReader::Open(const char* path, int& error) noexcept {
   Close();
   file_ = OpenForReading(path, error);
@@ -225,6 +228,9 @@ void LineReader::Close() noexcept {
   eof_ = true;
   stoppedEarly_ = false;
   error_ = 0;
+  fault_ = nullptr;
+  sniffed_ = false;
+  compressed_ = false;
   bytesRead_ = 0;
   fileSize_ = 0;
   regular_ = false;
@@ -250,6 +256,7 @@ std::uint64_t LineReader::ExpectedLines() noexcept {
     }
     if (n < 0 && errno != EAGAIN) return 0;
     const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    if (offset == 0 && GzipInput::Begins({base, got})) return 0;
     lines += CountLineEnds(base, got);
     if (got > 0) last = base[got - 1];
     offset += got;
@@ -272,22 +279,55 @@ bool LineReader::Refill() noexcept {
     end_ -= begin_;
     begin_ = 0;
   }
-  const ssize_t n = ReadSome(file_.fd(), buffer_.get() + end_, capacity_ - end_, cancel_);
+  char* const room = buffer_.get() + end_;
+  const std::size_t size = capacity_ - end_;
+  const std::ptrdiff_t n = compressed_ ? gzip_->Read(file_.fd(), {room, size}, cancel_, bytesRead_)
+                                       : ReadSome(file_.fd(), room, size, cancel_);
   ++refills_;
   if (n < 0) {
-    error_ = errno;
-    eof_ = true;
-    stoppedEarly_ = true;
-    stopped_ = Status::ReadError;
-    return false;
+    return compressed_ ? Stop(gzip_->error(), gzip_->fault()) : Stop(errno, nullptr);
   }
   if (n == 0) {
     eof_ = true;
     return false;
   }
   end_ += static_cast<std::size_t>(n);
+  if (compressed_) return true;
   bytesRead_ += static_cast<std::uint64_t>(n);
-  return true;
+  return sniffed_ || Sniff();
+}
+
+// The first bytes read tell gzip data from text. They are still all in the
+// buffer, from its start: no line can have been taken before two bytes
+// came, or the end of the file. Gzip data moves over to the decompressor,
+// and its text fills the buffer anew.
+bool LineReader::Sniff() noexcept {
+  const std::span<const char> head(buffer_.get(), end_);
+  if (head.size() < 2 && head[0] == '\x1f') return true;  // the next byte tells
+  sniffed_ = true;
+  if (!GzipInput::Begins(head)) return true;
+  try {
+    if (!gzip_) gzip_ = std::make_unique<GzipInput>(capacity_);
+  } catch (const std::bad_alloc&) {
+    return Stop(ENOMEM, nullptr);
+  }
+  gzip_->Start(head);
+  compressed_ = true;
+  end_ = 0;
+  return Refill();
+}
+
+bool LineReader::Stop(int error, const char* fault) noexcept {
+  error_ = error;
+  fault_ = fault;
+  eof_ = true;
+  stoppedEarly_ = true;
+  stopped_ = Status::ReadError;
+  return false;
+}
+
+std::string_view LineReader::errorText() const noexcept {
+  return fault_ != nullptr ? fault_ : std::strerror(error_);
 }
 
 std::span<char> LineReader::TakeBuffered() noexcept {

@@ -1,9 +1,12 @@
 // The file layer of the run: POSIX descriptors behind RAII, a buffered
 // writer that remembers its first failure, and a line reader that cuts lines
 // the way input files are read (CR LF or LF ends a line, at most 1023
-// characters a line). Which files are made, where, and what may replace
-// what is decided in file_policy.h, not here.
+// characters a line), from plain or gzip-compressed files alike. Which files
+// are made, where, and what may replace what is decided in file_policy.h,
+// not here.
 #pragma once
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -20,6 +23,12 @@ namespace quarnel::io {
 // Set from outside (a signal handler, another thread) to make a blocked or
 // long read give up; the run checks it between lines.
 using CancelFlag = std::atomic<bool>;
+
+// read() that retries after a signal, unless the signal came to cancel
+// (then it gives 0, as at the end of the file).
+ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept;
+
+class GzipInput;
 
 class FileHandle {
  public:
@@ -121,6 +130,10 @@ inline std::ptrdiff_t CutLine(char* begin, char* lf) noexcept {
 // without its line end. A CR LF pair or a lone LF ends a line; a CR that no
 // LF follows stays in the line; a last line without line end counts; a line
 // end at the very end of the file starts no further line.
+//
+// A file whose first two bytes are 0x1f 0x8b is gzip data: its text is
+// decompressed into the buffer and cut into lines exactly as the same text
+// uncompressed would be. Corrupt or truncated data is a ReadError.
 class LineReader {
  public:
   enum class Status { Line, End, TooLong, ReadError };
@@ -128,6 +141,7 @@ class LineReader {
   explicit LineReader(std::size_t capacity);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
+  ~LineReader();
 
   // Opens a file; false with `error` set when it cannot be opened, in which
   // case the reader reads as an empty file.
@@ -140,12 +154,13 @@ class LineReader {
   // it (its line ends, and a last line without one): counted while the file
   // is in memory, estimated from the part counted once the rest would have
   // to come from the disk (a file larger than memory is not read twice). 0
-  // for other kinds of file, after the first Next, or when reading fails.
-  // Leaves the reader as it was.
+  // for other kinds of file, for compressed data (its text is not known
+  // ahead), after the first Next, or when reading fails. Leaves the reader
+  // as it was.
   std::uint64_t ExpectedLines() noexcept;
 
   // The next line. After TooLong or ReadError the reader has stopped and
-  // keeps answering so; error() holds the errno of a ReadError.
+  // keeps answering so; errorText() tells why reading failed.
   Status Next(char*& line, std::size_t& length) noexcept;
   // Every whole line already in the buffer, as one block that ends with the
   // last line end read; they count as read, and Next goes on after them.
@@ -154,7 +169,13 @@ class LineReader {
   // that is too long, as Next stops the file there.
   std::span<char> TakeBuffered() noexcept;
 
+  // After a ReadError: the errno of the read that failed, 0 when it was the
+  // compressed data that was corrupt or truncated.
   [[nodiscard]] int error() const noexcept { return error_; }
+  // After a ReadError: why, in words ("compressed data is corrupt", or the
+  // system's text for error()).
+  [[nodiscard]] std::string_view errorText() const noexcept;
+  // Bytes as the file holds them: of compressed data, the compressed bytes.
   [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
   [[nodiscard]] std::uint64_t fileSize() const noexcept { return fileSize_; }
   // After End: whether fewer bytes came than the file held when opened.
@@ -164,6 +185,8 @@ class LineReader {
 
  private:
   bool Refill() noexcept;
+  bool Sniff() noexcept;
+  bool Stop(int error, const char* fault) noexcept;
 
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
@@ -174,6 +197,10 @@ class LineReader {
   Status stopped_ = Status::End;
   bool stoppedEarly_ = false;
   int error_ = 0;
+  const char* fault_ = nullptr;  // what was wrong with compressed data
+  std::unique_ptr<GzipInput> gzip_;  // made for the first compressed file
+  bool sniffed_ = false;             // whether the first bytes have told
+  bool compressed_ = false;
   std::uint64_t bytesRead_ = 0;
   std::uint64_t fileSize_ = 0;
   bool regular_ = false;

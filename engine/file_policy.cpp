@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <string_view>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "text_limits.h"

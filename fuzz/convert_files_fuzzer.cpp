@@ -3,7 +3,8 @@
 //
 // Input: a flag byte (bit 0: normalise; bit 1: two files, the next byte
 // tells where the bytes are split; bit 2: at most 3 points per file; bit 3:
-// the literal field rules), then the file contents.
+// the literal field rules), then the file contents (as text: a file that
+// would begin 0x1f 0x8b, as gzip data does, has its second byte changed).
 //
 // After each run: every output has 11 + 4n lines with CR LF ends, its
 // POINTS, CELLS, CELL_TYPES and POINT_DATA counts agree, its cell lines
@@ -199,6 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (twoFiles) inputs[1].bytes = bytes.substr(split);
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
+    // Bytes that begin as gzip data are read through zlib, which the line
+    // reader's tests cover; here every input stays text.
+    if (inputs[i].bytes.starts_with("\x1f\x8b")) inputs[i].bytes[1] = 'x';
     inputs[i].path = (folder / (i == 0 ? "a.xyz" : "b.xyz")).string();
     inputs[i].lines = CutLines(inputs[i].bytes, inputs[i].tooLong);
     quarnel::testing::WriteFile(inputs[i].path, inputs[i].bytes);

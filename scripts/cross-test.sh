@@ -7,7 +7,9 @@
 #   scripts/cross-test.sh aarch64
 #
 # Installs what it needs from Debian (cross compiler, qemu-user, the
-# GoogleTest sources, built here for the target). Build folder:
+# GoogleTest sources, built here for the target, and the target's libraries
+# the programs run on, through multiarch: zlib1g-dev:arm64, libstdc++6:arm64;
+# see cmake/aarch64-linux-gnu.cmake). Build folder:
 # build-aarch64/ (the converter at build-aarch64/cli/quarnel-convert); this
 # machine's converter comes from $QUARNEL_BUILD_DIR (default build/).
 # QUARNEL_CROSS_LINES (200000) sets the size of the compared files.
@@ -20,13 +22,12 @@ if [ "$arch" != aarch64 ]; then
   exit 2
 fi
 triple=aarch64-linux-gnu
-sysroot=/usr/$triple
 cross=build-$arch
 host=${QUARNEL_BUILD_DIR:-build}
 lines=${QUARNEL_CROSS_LINES:-200000}
 jobs=$(nproc)
 
-scripts/install-deps.sh "g++-$triple" qemu-user googletest
+scripts/install-deps.sh "g++-$triple" qemu-user googletest zlib1g-dev:arm64 libstdc++6:arm64
 
 # GoogleTest for the target, from Debian's sources.
 gtest_root=$PWD/$cross/googletest-install
@@ -61,7 +62,7 @@ trap 'rm -rf "$work"' EXIT
 "$host/bench/gen_xyz" "$lines" "$work/survey.xyz"
 "$host/bench/gen_xyz" --hard "$lines" "$work/hard.xyz"
 "$host/bench/gen_xyz" --hard --seed 7 "$lines" "$work/hard_two.xyz"
-qemu=(qemu-$arch -L "$sysroot")
+qemu=(qemu-$arch -L /)
 # This machine's converters: the default build's and, when scripts/test-x87.sh
 # has built it, the one with the x87 arithmetic.
 references=("$PWD/$host/cli/quarnel-convert")

@@ -6,13 +6,14 @@
 #   scripts/install-deps.sh --tools   that, and the optional tools too
 #   scripts/install-deps.sh PACKAGE...  that, and the packages named (for
 #                                       scripts that need more, such as
-#                                       scripts/cross-test.sh)
+#                                       scripts/cross-test.sh; NAME:ARCH is
+#                                       the package for another processor)
 #   scripts/install-deps.sh --help
 set -euo pipefail
 
-# The build: the programs, the window, the benchmarks' generator and
-# micro-benchmarks (built by default).
-build=(g++ cmake make pkgconf qt6-base-dev libbenchmark-dev)
+# The build: the programs (zlib for compressed inputs), the window, the
+# benchmarks' generator and micro-benchmarks (built by default).
+build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev libbenchmark-dev)
 # The test suite: GoogleTest, the window on a virtual X server, VTK's own
 # legacy reader, groff for the manual pages, clang for the brief fuzz run,
 # openbox and xprop for the window under a window manager, the desktop-file
@@ -27,7 +28,7 @@ packages=("${build[@]}" "${tests[@]}")
 for argument in "$@"; do
   case "$argument" in
     --tools) packages+=("${tools[@]}") ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "install-deps.sh: unknown argument '$argument'" >&2
         echo "Try 'scripts/install-deps.sh --help'" >&2; exit 2 ;;
     *) packages+=("$argument") ;;
@@ -51,5 +52,15 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
+# A package for another processor needs that architecture added to dpkg
+# first (Debian's multiarch).
+for p in "${missing[@]}"; do
+  [[ "$p" == *:* ]] || continue
+  arch=${p##*:}
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+     ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    $sudo dpkg --add-architecture "$arch"
+  fi
+done
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -12,6 +12,7 @@
 #include "number_text.h"
 #include "point_line.h"
 #include "support/number_samples.h"
+#include "support/gzip.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -503,6 +504,75 @@ TEST_F(ConvertFilesTest, ProgressIsReportedForLargeInputs) {
     EXPECT_FALSE(seen.back().minimumSearch);
     EXPECT_EQ(seen.back().fileSize, big.size());
   }
+}
+
+// ---- gzip-compressed inputs
+
+// A compressed input gives the very bytes its text gives, under the name of
+// its text: x.xyz.gz gives x.vtk. Its number of lines is not known ahead,
+// unlike the plain file's, and its progress counts the compressed bytes.
+TEST_F(ConvertFilesTest, GzipInputGivesTheBytesOfItsText) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += std::to_string(540000 + i % 977) + ".25 " + std::to_string(5514700 + i) + " " +
+            std::to_string(i % 13) + (i % 2 ? "\r\n" : "\n");
+  }
+  text += "7 8 9";  // a last line without line end
+  const std::string compressed =
+      testing::Gzip(text.substr(0, 1000)) + testing::Gzip(text.substr(1000));
+  std::filesystem::create_directory(dir_ / "plain");
+  std::filesystem::create_directory(dir_ / "gzip");
+  WriteFile(dir_ / "plain/x.xyz", text);
+  WriteFile(dir_ / "gzip/x.xyz.gz", compressed);
+  for (const bool normalize : {false, true}) {
+    SCOPED_TRACE(normalize ? "normalising" : "plain");
+    std::vector<ReadProgress> seen;
+    ConvertOptions options;
+    options.progressInterval = std::chrono::milliseconds(0);
+    options.onProgress = [&](const ReadProgress& p) { seen.push_back(p); };
+    EXPECT_TRUE(Run({dir_ / "plain/x.xyz"}, normalize).empty());
+    EXPECT_TRUE(Run({dir_ / "gzip/x.xyz.gz"}, normalize, options).empty());
+    const std::string expected = ReadFile(dir_ / "plain/x.vtk");
+    EXPECT_NE(expected.find("POINTS 20001 float"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir_ / "gzip/x.vtk"), expected);
+    ASSERT_FALSE(seen.empty());
+    for (const ReadProgress& p : seen) {
+      EXPECT_EQ(p.fileSize, compressed.size());
+      EXPECT_LE(p.bytesRead, p.fileSize);
+    }
+  }
+}
+
+// Corrupt or truncated data ends the input with a problem in plain words;
+// as after any failed read, no output is written.
+TEST_F(ConvertFilesTest, BrokenGzipInputIsReportedInWords) {
+  WriteFile(dir_ / "bad.xyz.gz", testing::Gzip("1 2 3\n") + "4 5 6\n");
+  WriteFile(dir_ / "cut.xyz.gz", testing::Gzip("7 8 9\n10 11 12\n").substr(0, 20));
+  const auto problems = Run({dir_ / "bad.xyz.gz", dir_ / "cut.xyz.gz"}, false);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].path, dir_ / "cut.xyz.gz");
+  EXPECT_NE(problems[0].message.find("cannot read input: compressed data is truncated"),
+            std::string::npos)
+      << problems[0].message;
+  EXPECT_NE(problems[1].message.find("cannot read input: compressed data is corrupt"),
+            std::string::npos)
+      << problems[1].message;
+  EXPECT_FALSE(Exists(dir_ / "bad.vtk"));
+  EXPECT_FALSE(Exists(dir_ / "cut.vtk"));
+}
+
+// Refusals go by the output's name, which is named without the ".gz".
+TEST_F(ConvertFilesTest, GzipPathsAreRefusedByTheirOutputs) {
+  WriteFile(dir_ / "scan.vtk", "1 2 3\n");
+  WriteFile(dir_ / "scan.vtk.gz", testing::Gzip("4 5 6\n"));
+  const auto problems = Run({dir_ / "scan.vtk.gz", dir_ / "scan.vtk"}, false);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].message.find("its output would be the input file itself"),
+            std::string::npos);
+  EXPECT_NE(problems[1].message.find("its output " + dir_ / "scan.vtk" + " is also a listed input"),
+            std::string::npos)
+      << problems[1].message;
+  EXPECT_EQ(ReadFile(dir_ / "scan.vtk"), "1 2 3\n");
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert_files.h"
 #include "file_io.h"
+#include "support/gzip.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -21,13 +26,13 @@ struct Lines {
 
 // Reads every line with Next, or as the minimum search reads: the whole
 // lines already read as one block, cut with CutLine, and Next where there
-// are none. Taking a block must never read.
-Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBlocks = false) {
-  testing::TempDir dir;
-  testing::WriteFile(dir / "in.xyz", bytes);
+// are none. Taking a block must never read. After a ReadError,
+// `errorText` gets the reader's words for it.
+Lines ReadAllAt(const std::string& path, std::size_t capacity, bool inBlocks,
+                std::string* errorText = nullptr) {
   LineReader reader(capacity);
   int error = 0;
-  EXPECT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
+  EXPECT_TRUE(reader.Open(path.c_str(), error));
   Lines result;
   char* line = nullptr;
   std::size_t length = 0;
@@ -36,7 +41,12 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBloc
     const std::span<char> block = inBlocks ? reader.TakeBuffered() : std::span<char>{};
     EXPECT_EQ(reader.refills(), refills);
     if (block.empty()) {
-      if ((result.last = reader.Next(line, length)) != LineReader::Status::Line) return result;
+      if ((result.last = reader.Next(line, length)) != LineReader::Status::Line) {
+        if (errorText != nullptr && result.last == LineReader::Status::ReadError) {
+          *errorText = reader.errorText();
+        }
+        return result;
+      }
       EXPECT_EQ(line[length], '\0');
       result.lines.emplace_back(line, length);
       continue;
@@ -56,6 +66,14 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBloc
   }
 }
 
+// The same, of a file that holds `bytes`.
+Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBlocks = false,
+              std::string* errorText = nullptr) {
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.xyz", bytes);
+  return ReadAllAt(dir / "in.xyz", capacity, inBlocks, errorText);
+}
+
 struct CutCase {
   std::string name;
   std::string bytes;
@@ -63,10 +81,10 @@ struct CutCase {
   LineReader::Status last = LineReader::Status::End;
 };
 
-TEST(LineReader, CutsLinesAsInputsAreRead) {
+std::vector<CutCase> CutCases() {
   const std::string max(kMaxLineLength, 'a');
   const std::string over(kMaxLineLength + 1, 'b');
-  const CutCase cases[] = {
+  return {
       {"empty file", "", {}},
       {"LF", "1\n2\n", {"1", "2"}},
       {"CR LF", "1\r\n2\r\n", {"1", "2"}},
@@ -82,7 +100,10 @@ TEST(LineReader, CutsLinesAsInputsAreRead) {
       {"1024 characters at the end", "1\n" + over, {"1"}, LineReader::Status::TooLong},
       {"1024 characters with CR LF", max + "b\r\n", {}, LineReader::Status::TooLong},
   };
-  for (const CutCase& c : cases) {
+}
+
+TEST(LineReader, CutsLinesAsInputsAreRead) {
+  for (const CutCase& c : CutCases()) {
     for (const bool inBlocks : {false, true}) {
       const Lines got = ReadAll(c.bytes, 4096, inBlocks);
       EXPECT_EQ(got.lines, c.lines) << c.name << (inBlocks ? ", in blocks" : "");
@@ -130,6 +151,151 @@ TEST(LineReader, CountsLinesAhead) {
     if (!bytes.empty()) {
       EXPECT_EQ(reader.ExpectedLines(), 0u) << "counted once reading began";
     }
+  }
+}
+
+// ---- gzip-compressed files
+
+using testing::Gzip;
+
+// Lines of varied lengths and line ends, over many blocks of the reader.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += std::string(static_cast<std::size_t>(i % 41), 'x') + std::to_string(i * 7919) +
+            (i % 3 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+// `text` as gzip members cut at `cuts` (inside lines, as gzip does not
+// care), one after the other as `cat a.gz b.gz` makes them.
+std::string Members(const std::string& text, std::initializer_list<std::size_t> cuts) {
+  std::string data;
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    data += Gzip(text.substr(from, cut - from));
+    from = cut;
+  }
+  return data + Gzip(text.substr(from));
+}
+
+// Every text of the cutting rules reads the same when compressed: the
+// line limit, CR LF, a last line without line end, an empty text.
+TEST(LineReader, GzipTextIsCutAsThePlainText) {
+  for (const CutCase& c : CutCases()) {
+    for (const bool inBlocks : {false, true}) {
+      const Lines got = ReadAll(Gzip(c.bytes), 4096, inBlocks);
+      EXPECT_EQ(got.lines, c.lines) << c.name << (inBlocks ? ", in blocks" : "");
+      EXPECT_EQ(got.last, c.last) << c.name << (inBlocks ? ", in blocks" : "");
+    }
+  }
+}
+
+struct GzipCase {
+  std::string name;
+  std::string file;
+  std::vector<std::string> lines;
+  LineReader::Status last = LineReader::Status::End;
+  std::string problem = {};  // the error text after a ReadError
+};
+
+TEST(LineReader, GzipFiles) {
+  const std::string many = ManyLines();
+  const std::vector<std::string> manyLines = ReadAll(many).lines;
+  ASSERT_EQ(manyLines.size(), 3000u);
+  const std::string three = Members(many, {many.size() / 3 + 5, 2 * many.size() / 3 + 11});
+  // A second member whose first block has the reserved block type.
+  std::string badBlock = Gzip("3\n");
+  badBlock[10] = static_cast<char>(badBlock[10] | 0x06);
+  // A member whose check sum does not match its text.
+  std::string badSum = Gzip("1\n2\n3");
+  badSum[badSum.size() - 8] = static_cast<char>(badSum[badSum.size() - 8] ^ 1);
+  const auto error = LineReader::Status::ReadError;
+  const std::string corrupt = "compressed data is corrupt";
+  const std::string truncated = "compressed data is truncated";
+  const GzipCase cases[] = {
+      {"members cut inside lines", three, manyLines},
+      {"empty members", Gzip("") + Gzip("1\n2") + Gzip("") + Gzip("\n3") + Gzip(""),
+       {"1", "2", "3"}},
+      {"corrupt second member", Gzip("1\n2\n") + badBlock, {"1", "2"}, error, corrupt},
+      {"wrong check sum: the last line is not taken", badSum, {"1", "2"}, error, corrupt},
+      {"text after the last member", Gzip("1\n") + "2 2 2\n", {"1"}, error, corrupt},
+      {"zeros after the last member", Gzip("1\n") + std::string(4, '\0'), {"1"}, error, corrupt},
+      {"0x1f 0x8b and then no gzip header", "\x1f\x8bxyz 1 2\n", {}, error, corrupt},
+      {"truncated last member", three.substr(0, three.size() - 4), manyLines, error, truncated},
+      {"second member cut in its header", Gzip("1\n2\n") + Gzip("3\n").substr(0, 6), {"1", "2"},
+       error, truncated},
+      {"nothing but 0x1f 0x8b", "\x1f\x8b", {}, error, truncated},
+      {"a lone 0x1f is text", "\x1f", {"\x1f"}},
+  };
+  for (const GzipCase& c : cases) {
+    for (const bool inBlocks : {false, true}) {
+      SCOPED_TRACE(c.name + (inBlocks ? ", in blocks" : ""));
+      std::string problem;
+      // The smallest buffer a line fits in: many refills, some of them
+      // across the members' boundaries.
+      const Lines got = ReadAll(c.file, 2 * kMaxLineLength + 2, inBlocks, &problem);
+      EXPECT_EQ(got.lines, c.lines);
+      EXPECT_EQ(got.last, c.last);
+      EXPECT_EQ(problem, c.problem);
+    }
+  }
+}
+
+// Progress counts the compressed bytes against the file's size; the lines
+// are not known ahead. A lone 0x1f is counted as the text it is.
+TEST(LineReader, GzipFileCountsItsCompressedBytes) {
+  const std::string text = ManyLines();
+  const std::string file = Members(text, {text.size() / 2});
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.xyz.gz", file);
+  testing::WriteFile(dir / "lone.xyz", "\x1f");
+  LineReader reader(4096);
+  int error = 0;
+  ASSERT_TRUE(reader.Open((dir / "lone.xyz").c_str(), error));
+  EXPECT_EQ(reader.ExpectedLines(), 1u);
+  ASSERT_TRUE(reader.Open((dir / "in.xyz.gz").c_str(), error));
+  EXPECT_EQ(reader.ExpectedLines(), 0u);
+  EXPECT_EQ(reader.fileSize(), file.size());
+  char* line = nullptr;
+  std::size_t length = 0;
+  std::uint64_t lines = 0;
+  while (reader.Next(line, length) == LineReader::Status::Line) {
+    ++lines;
+    EXPECT_LE(reader.bytesRead(), reader.fileSize());
+  }
+  EXPECT_EQ(lines, 3000u);
+  EXPECT_EQ(reader.bytesRead(), file.size());
+  EXPECT_FALSE(reader.shrank());
+}
+
+// From a pipe, the first read may bring a lone 0x1f: the byte after it
+// tells gzip data from text.
+TEST(LineReader, PipeWhoseFirstReadBringsOneByte) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {Gzip("1 2 3\n"), {"1 2 3"}},
+      {"\x1f 2 3\n", {"\x1f 2 3"}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    // The rest follows once the reader has taken the first byte.
+    std::thread writer([&bytes, ends] {
+      EXPECT_EQ(::write(ends[1], bytes.data(), 1), 1);
+      for (int waiting = 1; waiting > 0;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (::ioctl(ends[0], FIONREAD, &waiting) != 0) break;
+      }
+      const auto rest = static_cast<ssize_t>(bytes.size() - 1);
+      EXPECT_EQ(::write(ends[1], bytes.data() + 1, bytes.size() - 1), rest);
+      ::close(ends[1]);
+    });
+    const Lines got = ReadAllAt("/proc/self/fd/" + std::to_string(ends[0]), 4096, false);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(got.lines, lines);
+    EXPECT_EQ(got.last, LineReader::Status::End);
   }
 }
 

@@ -1,0 +1,91 @@
+#include "gzip_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace quarnel::io {
+namespace {
+
+constexpr int kGzipOnly = 16 + MAX_WBITS;  // a gzip wrapper, the largest window
+constexpr const char* kCorrupt = "compressed data is corrupt";
+constexpr const char* kTruncated = "compressed data is truncated";
+
+uInt ZlibSize(std::size_t size) noexcept {
+  return static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
+}
+
+}  // namespace
+
+GzipInput::GzipInput(std::size_t capacity)
+    : input_(std::make_unique_for_overwrite<unsigned char[]>(capacity)), capacity_(capacity) {
+  if (inflateInit2(&stream_, kGzipOnly) != Z_OK) throw std::bad_alloc();
+}
+
+GzipInput::~GzipInput() { inflateEnd(&stream_); }
+
+void GzipInput::Start(std::span<const char> head) noexcept {
+  inflateReset(&stream_);
+  const std::size_t size = std::min(head.size(), capacity_);
+  std::memcpy(input_.get(), head.data(), size);
+  stream_.next_in = input_.get();
+  stream_.avail_in = ZlibSize(size);
+  memberEnded_ = false;
+  inputEnded_ = false;
+  failed_ = false;
+  error_ = 0;
+  fault_ = nullptr;
+}
+
+std::ptrdiff_t GzipInput::Fail(int error, const char* fault, std::ptrdiff_t produced) noexcept {
+  error_ = error;
+  fault_ = fault;
+  failed_ = true;
+  return produced > 0 ? produced : -1;
+}
+
+std::ptrdiff_t GzipInput::Read(int fd, std::span<char> out, const CancelFlag* cancel,
+                               std::uint64_t& bytesRead) noexcept {
+  if (failed_) return -1;
+  stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream_.avail_out = ZlibSize(out.size());
+  const uInt room = stream_.avail_out;
+  for (;;) {
+    // Data after a whole member starts the next one; zlib checks that it
+    // is gzip data too.
+    if (memberEnded_ && stream_.avail_in > 0) {
+      inflateReset(&stream_);
+      memberEnded_ = false;
+    }
+    // Called even without new input: zlib may hold text it had no room for.
+    const int result = memberEnded_ ? Z_STREAM_END : inflate(&stream_, Z_NO_FLUSH);
+    const auto produced = static_cast<std::ptrdiff_t>(room - stream_.avail_out);
+    if (result == Z_STREAM_END) {
+      memberEnded_ = true;
+    } else if (result == Z_MEM_ERROR) {
+      return Fail(ENOMEM, nullptr, produced);
+    } else if (result != Z_OK && result != Z_BUF_ERROR) {
+      return Fail(0, kCorrupt, produced);  // bad header, block, check sum or length
+    }
+    if (stream_.avail_out == 0) return produced;
+    if (memberEnded_ && stream_.avail_in > 0) continue;
+    if (produced > 0) return produced;
+    // Nothing came out, and every byte read is used up.
+    if (inputEnded_) return memberEnded_ ? 0 : Fail(0, kTruncated, 0);
+    const ssize_t n =
+        ReadSome(fd, reinterpret_cast<char*>(input_.get()), ZlibSize(capacity_), cancel);
+    if (n < 0) return Fail(errno, nullptr, 0);
+    if (n == 0) {
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return 0;
+      inputEnded_ = true;
+      continue;
+    }
+    bytesRead += static_cast<std::uint64_t>(n);
+    stream_.next_in = input_.get();
+    stream_.avail_in = static_cast<uInt>(n);
+  }
+}
+
+}  // namespace quarnel::io

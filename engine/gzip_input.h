@@ -1,0 +1,68 @@
+// Gzip-compressed input, decompressed through zlib as it is read: the text
+// of every member of a file one after the other, as gzip -d gives it. Data
+// after a member that is not a further member counts as corrupt. Whether an
+// input is compressed is told by its first two bytes (LineReader decides),
+// never by its name.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "file_io.h"
+
+namespace quarnel::io {
+
+class GzipInput {
+ public:
+  // Whether data that begins with `head` is gzip data: its first two bytes
+  // are 0x1f 0x8b. One byte alone tells nothing yet.
+  [[nodiscard]] static bool Begins(std::span<const char> head) noexcept {
+    return head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b';
+  }
+
+  // Reads compressed data in blocks of up to `capacity` bytes; throws
+  // std::bad_alloc when zlib or the block cannot have their memory.
+  explicit GzipInput(std::size_t capacity);
+  GzipInput(const GzipInput&) = delete;
+  GzipInput& operator=(const GzipInput&) = delete;
+  ~GzipInput();
+
+  // Starts on a new file whose first bytes, `head` (at most the capacity),
+  // were read already.
+  void Start(std::span<const char> head) noexcept;
+
+  // Decompresses into `out`, reading `fd` for more compressed data when all
+  // that was read is used (the bytes read are added to `bytesRead`). Once
+  // some text has come it is handed out before anything more is waited for.
+  // Returns the number of bytes given (at least 1); 0 at the end of the
+  // data, after a whole member, or when a read was cancelled; -1 when a
+  // read failed (error()) or the data is corrupt or truncated (fault()).
+  // The text that came before a failure is given first, the -1 on the next
+  // call, so that where the data goes bad does not depend on the blocks.
+  std::ptrdiff_t Read(int fd, std::span<char> out, const CancelFlag* cancel,
+                      std::uint64_t& bytesRead) noexcept;
+
+  // After -1: the errno of the failed read, or 0 when the data was at fault.
+  [[nodiscard]] int error() const noexcept { return error_; }
+  // After -1: what was wrong with the data, in words, or null.
+  [[nodiscard]] const char* fault() const noexcept { return fault_; }
+
+ private:
+  // Remembers the failure; returns what came before it, or else -1.
+  std::ptrdiff_t Fail(int error, const char* fault, std::ptrdiff_t produced) noexcept;
+
+  z_stream stream_{};
+  std::unique_ptr<unsigned char[]> input_;
+  std::size_t capacity_;
+  bool memberEnded_ = false;
+  bool inputEnded_ = false;
+  bool failed_ = false;
+  int error_ = 0;
+  const char* fault_ = nullptr;
+};
+
+}  // namespace quarnel::io
