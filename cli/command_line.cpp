@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 #include "file_policy.h"
 
 namespace quarnel::cli {
@@ -24,7 +26,8 @@ const char* const kUsage =
     "                   minima subtracted\n"
     "  -q, --quiet      print no warnings about suspicious input\n"
     "  -o, --output OUTPUT\n"
-    "                   write the output of the one FILE to OUTPUT\n"
+    "                   write the output of the one FILE to OUTPUT; a FILE of -\n"
+    "                   is standard input\n"
     "  -O, --output-dir DIR\n"
     "                   write every output into DIR, under its usual name\n"
     "      --strict     count a file with warnings as failed (exit status 1) and\n"
@@ -160,6 +163,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (result.paths.empty()) return UsageError(result, "no FILE given");
   if (!result.output.empty() && !result.outputDir.empty()) {
     return UsageError(result, "-o and -O cannot be given together");
+  }
+  if (std::ranges::count(result.paths, "-") != 0 && result.output.empty()) {
+    return UsageError(result, "standard input ('-') is converted only with -o OUTPUT");
   }
   if (!result.output.empty() && result.paths.size() != 1) {
     return UsageError(result, "-o names the output of one FILE; use -O DIR for several");

@@ -96,8 +96,9 @@ class Run {
       : paths_(paths),
         normalize_(normalize),
         options_(options),
+        inputs_(InputsOf(paths)),
         outputs_(OutputsOf(paths, options)),
-        refusals_(paths, outputs_, normalize),
+        refusals_(inputs_, outputs_, normalize),
         progress_(options.onProgress, options.progressInterval),
         input_(kReadBufferSize),
         output_(kWriteBufferSize),
@@ -153,7 +154,7 @@ class Run {
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
-    if (!input_.Open(paths_[i].c_str(), error)) return;  // reported when converting
+    if (!input_.Open(inputs_[i].c_str(), error)) return;  // reported when converting
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t points = 0;
@@ -193,7 +194,7 @@ class Run {
     const std::string folder = files::FolderOf(outputPath);
 
     int error = 0;
-    if (!input_.Open(path.c_str(), error)) {
+    if (!input_.Open(inputs_[i].c_str(), error)) {
       // Nothing to convert: no output, neither over an earlier one nor a
       // file of no points where none stood (a typo, a pattern that matched
       // nothing).
@@ -298,7 +299,7 @@ class Run {
 
     // A pipe, a FIFO or a device that gave nothing gives an empty output
     // only where nothing stands yet: it never replaces an earlier result.
-    const bool gaveNothing = read.lines == 0 && input_.fileSize() == 0 && !IsRegularFile(path);
+    const bool gaveNothing = read.lines == 0 && input_.fileSize() == 0 && !IsRegularFile(inputs_[i]);
     AnonymousFile& finished = moved.fd() >= 0 ? moved : output;
     const int placeError = finished.PlaceAt(outputPath, !gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
@@ -368,6 +369,14 @@ class Run {
     return true;
   }
 
+  static std::vector<std::string> InputsOf(std::span<const std::string> paths) {
+    std::vector<std::string> inputs(paths.begin(), paths.end());
+    for (std::string& input : inputs) {
+      if (input == "-") input = "/dev/stdin";
+    }
+    return inputs;
+  }
+
   static std::vector<std::string> OutputsOf(std::span<const std::string> paths,
                                             const ConvertOptions& options) {
     if (!options.outputs.empty()) return options.outputs;
@@ -419,6 +428,7 @@ class Run {
   std::span<const std::string> paths_;
   bool normalize_;
   const ConvertOptions& options_;
+  std::vector<std::string> inputs_;   // the file each path names ("-": standard input)
   std::vector<std::string> outputs_;  // the output path of each path
   files::Refusals refusals_;
   ProgressThrottle progress_;

@@ -77,7 +77,8 @@ struct ConvertOptions {
 };
 
 // Converts every listed path, from the last to the first, each into the
-// path OutputPathFor names. Inputs may be gzip-compressed. With `normalize`, the
+// path OutputPathFor names. Inputs may be gzip-compressed; "-" is standard
+// input (name its output in `options.outputs`). With `normalize`, the
 // smallest x and y over all the files are subtracted from every x and y
 // written. Every path gets its turn and its OnFileConverted, whatever fails
 // (unless the run is cancelled); what failed is returned, one entry per

@@ -40,7 +40,7 @@ TEST(CommandLine, Parsing) {
       {{"--quiet", "a.xyz", "--verbose"}, A::Convert, false, true, true, false, {"a.xyz"}},
       {{"--", "-n.xyz", "--strict"}, A::Convert, false, false, false, false,
        {"-n.xyz", "--strict"}},
-      {{"-", "a.xyz"}, A::Convert, false, false, false, false, {"-", "a.xyz"}},
+      {{"-o", "a.vtk", "-"}, A::Convert, false, false, false, false, {"-"}},
       {{"--help", "a.xyz"}, A::Help, false, false, false, false, {}},
       {{"-vh"}, A::Help, false, false, false, false, {}},
       {{"--version"}, A::Version, false, false, false, false, {}},
@@ -103,6 +103,8 @@ TEST(CommandLine, OutputsAndSpellings) {
       {{"-o", "x.vtk", "-O", "d", "a.xyz"}, {}, "-o and -O cannot be given together"},
       {{"a.xyz", "-o"}, {}, "option '-o' needs a value"},
       {{"a.xyz", "--output-dir"}, {}, "option '--output-dir' needs a value"},
+      {{"-o", "in.vtk", "-"}, {"in.vtk"}},
+      {{"-"}, {}, "standard input ('-') is converted only with -o OUTPUT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -180,6 +182,16 @@ TEST(QuarnelConvert, OutputsWhereToldAndNowhereElse) {
     EXPECT_EQ(testing::ShapeOf(testing::ReadFile(dir / output)).pointLines.size(), 1u) << output;
   }
   EXPECT_FALSE(testing::Exists(dir / "a.vtk"));
+  // Standard input, redirected from a file, from a pipe, compressed.
+  EXPECT_EQ(Convert("-o res/redirected.vtk - < b.txt").status, 0);
+  EXPECT_EQ(std::system(("cd " + dir.path().string() + " && cat b.txt | " + QUARNEL_CONVERT_PATH +
+                         " -o res/piped.vtk - && gzip -c b.txt | " + QUARNEL_CONVERT_PATH +
+                         " -o res/unzipped.vtk -")
+                            .c_str()),
+            0);
+  for (const char* output : {"res/redirected.vtk", "res/piped.vtk", "res/unzipped.vtk"}) {
+    EXPECT_EQ(testing::ReadFile(dir / output), testing::ReadFile(dir / "res/b.vtk")) << output;
+  }
   const Result r = Convert("-O missing a.xyz");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("cannot create output missing/a.vtk"), std::string::npos) << r.out;
