@@ -38,8 +38,11 @@ void TForm1::STARTClick(TObject* /*Sender*/) {
         Form1->Refresh();
       });
   // What went wrong with single files is told once, after the run, with the
-  // warnings; warnings alone keep a clean run quiet.
+  // warnings; warnings alone (lines skipped, decimal commas) in a box of
+  // their own, as they may mean the cloud is not what its file holds.
   if (!problems.empty()) {
     Application->ShowException(Exception(ProblemsText(problems, LastRunWarnings)));
+  } else if (!LastRunWarnings.empty()) {
+    Application->ShowWarning(ProblemsText({}, LastRunWarnings));
   }
 }

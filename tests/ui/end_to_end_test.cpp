@@ -14,6 +14,7 @@
 
 #include "platform/open_file_dialog.h"
 
+#include "platform/error_box.h"
 #include "window_fixture.h"
 
 namespace {
@@ -69,9 +70,19 @@ TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
 
 TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   MakeFile("header.xyz", "X Y Z\n1 2 3\n");
-  ClickStart({Choose(Folder() + "/header.xyz")});  // warnings alone: no box
-
   QString caption, text;
+  ErrorBox::Icon icon = ErrorBox::Icon::Error;
+  // Warnings alone: a box of their own, with a warning icon.
+  ClickStart({Choose(Folder() + "/header.xyz"), InErrorBox([&](ErrorBox& box) {
+                caption = box.windowTitle();
+                text = box.Lines()->item(0)->text();
+                icon = box.Kind();
+              })});
+  EXPECT_EQ(caption, "Quarnel");
+  EXPECT_EQ(icon, ErrorBox::Icon::Warning);
+  EXPECT_TRUE(text.startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" holds text"))
+      << text.toStdString();
+
   ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/missing.xyz", Folder() + "/header.xyz")),
               ReadMessageBox(&caption, &text)});
   const QStringList lines = text.split('\n');

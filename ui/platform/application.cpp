@@ -64,11 +64,24 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
-void TApplication::ShowException(const Exception& E) {
+namespace {
+
+void ShowBox(QWidget* owner, const std::string& title, const std::string& message,
+             ErrorBox::Icon icon) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), E.Message.c_str());
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     return;
   }
-  ErrorBox box(MainWindow(), Text(Title), Text(E.Message));
+  ErrorBox box(owner, Text(title), Text(message), icon);
   box.exec();
+}
+
+}  // namespace
+
+void TApplication::ShowException(const Exception& E) {
+  ShowBox(MainWindow(), Title, E.Message, ErrorBox::Icon::Error);
+}
+
+void TApplication::ShowWarning(const std::string& Message) {
+  ShowBox(MainWindow(), Title, Message, ErrorBox::Icon::Warning);
 }

@@ -37,6 +37,9 @@ class TApplication : public TComponent {
   // The error box: caption Title, the exception's message, an error icon and
   // an OK button. Without a running toolkit the message goes to stderr.
   void ShowException(const Exception& E);
+  // The same box with a warning icon, for what went through but deserves a
+  // look.
+  void ShowWarning(const std::string& Message);
 
   // Until set, the program's file name, as the platform has it.
   std::string Title = "quarnel";

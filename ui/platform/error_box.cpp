@@ -49,13 +49,15 @@ QSize ListLimit(const QWidget* parent) {
 
 }  // namespace
 
-ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& message) : QDialog(parent) {
+ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& message, Icon kind)
+    : QDialog(parent), kind_(kind) {
   setWindowTitle(caption);
   setSizeGripEnabled(true);
 
   auto* icon = new QLabel(this);
   const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize));
+  const auto standard = kind == Icon::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical;
+  icon->setPixmap(style()->standardIcon(standard, nullptr, this).pixmap(iconSize));
   icon->setAlignment(Qt::AlignTop);
 
   auto* lines = new LineList(this, ListLimit(parent));

@@ -1,4 +1,5 @@
-// The application's error box: the caption, an error icon, the message one
+// The application's message box: the caption, an error (or warning) icon,
+// the message one
 // line per entry in a list that scrolls both ways when it is long or wide,
 // and an OK button that stays in view. It is sized to its text but never
 // beyond a part of the screen, and opens over the window that owns it.
@@ -12,7 +13,11 @@ class QPushButton;
 
 class ErrorBox : public QDialog {
  public:
-  ErrorBox(QWidget* parent, const QString& caption, const QString& message);
+  enum class Icon { Error, Warning };
+  ErrorBox(QWidget* parent, const QString& caption, const QString& message,
+           Icon icon = Icon::Error);
+
+  [[nodiscard]] Icon Kind() const { return kind_; }
 
   QListWidget* Lines() const { return lines_; }
   QPushButton* OkButton() const { return ok_; }
@@ -25,4 +30,5 @@ class ErrorBox : public QDialog {
 
   QListWidget* lines_ = nullptr;
   QPushButton* ok_ = nullptr;
+  Icon kind_ = Icon::Error;
 };
