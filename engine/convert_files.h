@@ -1,4 +1,4 @@
-// The conversion run: point files in, legacy VTK 2.0 ASCII files out.
+// The conversion run: point files in, legacy VTK 2.0 files out.
 #pragma once
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_warnings.h"
+#include "output_format.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -61,6 +62,8 @@ struct ConvertOptions {
   // When set, called once after the minimum search with the minima that
   // every x and y written is shifted by.
   std::function<void(double minX, double minY)> onMinima;
+  // ASCII or binary, float or double: every output of the run alike.
+  OutputFormat format;
 };
 
 // Converts every listed path, from the last to the first, each into the path
