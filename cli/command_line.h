@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "output_format.h"
+
 namespace quarnel::cli {
 
 struct CommandLine {
@@ -13,6 +15,7 @@ struct CommandLine {
   bool verbose = false;
   bool quiet = false;   // no warning lines
   bool strict = false;  // a warned file is a failure
+  OutputFormat format;  // --binary, --double
   std::vector<std::string> paths;
   std::string error;  // for UsageError: what is wrong, in one line
 };

@@ -32,6 +32,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
   options.cancel = &cli::Interrupt::Requested();
   options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
   options.warnings = warnings.sink();
+  options.format = command.format;
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;
