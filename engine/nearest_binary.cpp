@@ -1,17 +1,21 @@
-// Most texts take one IEEE operation: their digits (at most 15, so below
-// 2^53) and a power of ten up to 10^22 are exact doubles, and one product or
-// quotient of exact operands is rounded once, correctly (Clinger's fast
-// path). A float is that double rounded again, which is right unless the
-// double lies exactly halfway between two floats: rounding to the double
-// cannot carry a value across such a halfway point, only onto it. What is
-// left (a halfway double, a power beyond 10^22) is read by std::from_chars,
-// which rounds correctly but costs several times as much.
+// Every text below 10^37 takes one IEEE operation: its digits (at most 15, so
+// below 2^53) and a power of ten up to 10^22 are exact doubles, and one
+// product or quotient of exact operands is rounded once, correctly
+// (Clinger's fast path). A float is that double rounded again, which is
+// right unless the double lies exactly halfway between two floats: rounding
+// to the double cannot carry a value across such a halfway point, only onto
+// it. There the error of the product or the quotient, itself a double that
+// fma gives exactly, tells on which side the exact value lies. What is left
+// (texts from 10^37 on, beyond the float range but for the last decade) is
+// read by std::from_chars, which rounds correctly but costs several times as
+// much.
 #include "nearest_binary.h"
 
 #include <array>
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -37,13 +41,31 @@ constexpr auto kPowersOfTen = [] {
   return powers;
 }();
 
-// Whether the double lies halfway between two neighbouring floats: its
-// significand ends in a one followed by 28 zeros, past the float's 24 bits.
-// (Every value of the fast path is within the floats' normal range.)
+// The 29 bits of a double's significand past a float's 24. (Every value of
+// the fast path is within the floats' normal range.)
+constexpr std::uint64_t kPastFloatBits = (std::uint64_t{1} << 29) - 1;
+
+// Whether the double lies halfway between two neighbouring floats: the bits
+// past the float's are a one followed by 28 zeros.
 bool IsHalfwayBetweenFloats(double value) noexcept {
-  constexpr std::uint64_t kDroppedBits = (std::uint64_t{1} << 29) - 1;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 28;
-  return (std::bit_cast<std::uint64_t>(value) & kDroppedBits) == kHalf;
+  return (std::bit_cast<std::uint64_t>(value) & kPastFloatBits) == kHalf;
+}
+
+// The float nearest to `digits` times (or, when `multiply` is false, over)
+// `power`, whose correctly rounded double is `rounded`, halfway between two
+// floats.
+float FloatAtHalfway(double digits, double power, bool multiply, double rounded) noexcept {
+  // The exact value less `rounded`, by its sign: the error of a product
+  // (digits * power - rounded) and the remainder of a quotient (digits -
+  // rounded * power) are doubles.
+  const double error = multiply ? std::fma(digits, power, -rounded)
+                                : -std::fma(rounded, power, -digits);
+  const std::uint64_t truncated = std::bit_cast<std::uint64_t>(rounded) & ~kPastFloatBits;
+  const auto below = static_cast<float>(std::bit_cast<double>(truncated));  // exact: a float
+  if (error > 0) return std::nextafter(below, std::numeric_limits<float>::infinity());
+  if (error < 0) return below;
+  return static_cast<float>(rounded);  // a true tie: to the even float, as the conversion does
 }
 
 // The magnitude of a finite, non-zero decimal, read from its shortest text
@@ -76,21 +98,22 @@ T Nearest(const FixedDecimal& d) noexcept {
   }
   if (d.digits == 0) return T{0};  // the text 0.000000 has no sign
   T magnitude{};
-  bool done = false;
   if (d.digits <= kLargestExactDigits && d.power >= -kLargestExactPower &&
       d.power <= kLargestExactPower) {
     const auto digits = static_cast<double>(d.digits);
-    const double exact = d.power >= 0 ? digits * kPowersOfTen[static_cast<std::size_t>(d.power)]
-                                       : digits / kPowersOfTen[static_cast<std::size_t>(-d.power)];
+    const bool multiply = d.power >= 0;
+    const double power = kPowersOfTen[static_cast<std::size_t>(multiply ? d.power : -d.power)];
+    const double rounded = multiply ? digits * power : digits / power;
     if constexpr (std::is_same_v<T, double>) {
-      magnitude = exact;
-      done = true;
-    } else if (!IsHalfwayBetweenFloats(exact)) {
-      magnitude = static_cast<float>(exact);
-      done = true;
+      magnitude = rounded;
+    } else if (IsHalfwayBetweenFloats(rounded)) {
+      magnitude = FloatAtHalfway(digits, power, multiply, rounded);
+    } else {
+      magnitude = static_cast<float>(rounded);
     }
+  } else {
+    magnitude = ParsedMagnitude<T>(d);
   }
-  if (!done) magnitude = ParsedMagnitude<T>(d);
   return d.negative ? -magnitude : magnitude;
 }
 

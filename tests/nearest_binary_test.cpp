@@ -44,8 +44,10 @@ TEST(NearestBinary, ValuesOfTheTextNotOfTheNumberFormatted) {
       // 15 significant digits: the double of the text is not the double read.
       {123456789012.3456789, "123456789012.346000", 123456789012.346f, 123456789012.346},
       // The double nearest to the text lies exactly halfway between two
-      // floats, and the text below it: rounding the double again would go up.
+      // floats, and the text below it (above it): rounding the double again
+      // would go to the even float, up (down).
       {5.07060935223638e30, "5.07060935223638E30", 0x1.000016p+102f, 5.07060935223638e30},
+      {5.07061116562511e30, "5.07061116562511E30", 0x1.00001ep+102f, 5.07061116562511e30},
       // Beyond the range: an infinity of the text's sign.
       {1e39, "1E39", kInf, 1e39},
       {-1e39, "-1E39", -kInf, -1e39},

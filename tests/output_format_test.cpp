@@ -34,7 +34,8 @@ std::string Convert(const TempDir& dir, const std::string& input, bool normalize
   return ReadFile(dir / "in.vtk");
 }
 
-const std::string kHead = "# vtk DataFile Version 2.0\r\nloop\r\nBINARY\r\nDATASET UNSTRUCTURED_GRID\r\n";
+const std::string kHead =
+    "# vtk DataFile Version 2.0\r\nloop\r\nBINARY\r\nDATASET UNSTRUCTURED_GRID\r\n";
 
 // The binary layouts byte for byte: the numbers big-endian, each block right
 // after the line that announces it and followed by a line end.
