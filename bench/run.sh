@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures quarnel-convert against the mawk yardstick (bench/xyz2vtk.awk) and
-# against the floor of plain file I/O, side by side in one session, and prints
-# a Markdown table.
+# Measures quarnel-convert (ASCII as the yardstick writes, and --binary)
+# against the mawk yardstick (bench/xyz2vtk.awk) and against the floor of
+# plain file I/O, side by side in one session, and prints a Markdown table.
 #
 #   bench/run.sh [BUILD_DIR]          (default: build, in the project folder)
 #
@@ -94,6 +94,9 @@ title_of() {
   case "$1" in
     convert) echo "quarnel-convert" ;;
     convert_n) echo "quarnel-convert -n" ;;
+    convert_b) echo "quarnel-convert --binary" ;;
+    convert_bd) echo "quarnel-convert --binary --double" ;;
+    convert_nb) echo "quarnel-convert -n --binary" ;;
     awk) echo "awk" ;;
     awk_n) echo "awk, normalising" ;;
     read) echo "floor: read input (cat)" ;;
@@ -109,6 +112,23 @@ check_lines() { # FILE POINTS WHAT: an output of n points has 11 + 4n lines
     checks+=("ok: $3 wrote 11 + 4n = $got lines")
   else
     checks+=("FAILED: $3 wrote $got lines, not 11 + 4n = $((11 + 4 * $2))")
+    failed=1
+  fi
+}
+
+check_binary() { # FILE POINTS NUMBER_BYTES WHAT: the binary layout's size for n points
+  local n=$2 b=$3 d=${#2} d2 type_extra=0 expected got
+  d2=$(( 2 * n )); d2=${#d2}
+  [ "$b" -eq 8 ] && type_extra=1
+  # The head up to "POINTS n float", each block and its line end, the count
+  # lines, the scalars' header.
+  expected=$(( 89 + d - 5 + type_extra + (3 * b + 8 + 4 + b) * n + 4 * 2 \
+    + (6 + d + 1 + d2 + 2) + (11 + d + 2) + (11 + d + 2) + 25 + type_extra + 22 ))
+  got=$(size_of "$1")
+  if [ "$got" -eq "$expected" ] && [ "$(sed -n '3p' "$1" | tr -d '\r')" = BINARY ]; then
+    checks+=("ok: $4 wrote a binary output of $got bytes, as its layout has for n points")
+  else
+    checks+=("FAILED: $4 wrote $got bytes, not the $expected of the binary layout")
     failed=1
   fi
 }
@@ -163,7 +183,7 @@ for set in $sets; do
   out_bytes=$(size_of reference.vtk)
 
   cases=()
-  [ $have_convert -eq 1 ] && cases+=(convert convert_n)
+  [ $have_convert -eq 1 ] && cases+=(convert convert_n convert_b convert_bd convert_nb)
   cases+=(awk awk_n read write copy)
   declare -A times=() rss=() outsize=()
   for c in "${cases[@]}"; do times[$c]=""; rss[$c]=""; done
@@ -180,6 +200,9 @@ for set in $sets; do
       case "$c" in
         convert) timed /dev/null "$convert" -q "$input" ;;
         convert_n) timed /dev/null "$convert" -qn "$input" ;;
+        convert_b) timed /dev/null "$convert" -q --binary "$input" ;;
+        convert_bd) timed /dev/null "$convert" -q --binary --double "$input" ;;
+        convert_nb) timed /dev/null "$convert" -qn --binary "$input" ;;
         awk) timed awk.vtk mawk -v stage=awk_z.tmp -f "$awk_program" "$input" "$input" ;;
         awk_n) timed awk.vtk mawk -v normalize=1 -v stage=awk_z.tmp -f "$awk_program" "$input" "$input" ;;
         read) timed /dev/null cat "$input" ;;
@@ -191,16 +214,21 @@ for set in $sets; do
       times[$c]+=" $seconds"
       rss[$c]+=" $rss_kib"
       case "$c" in
-        convert | convert_n) produced=$name.vtk ;;
+        convert*) produced=$name.vtk ;;
         awk | awk_n) produced=awk.vtk ;;
         write) produced=floor_write.out ;;
         copy) produced=floor_copy.out ;;
         read) produced="" ;;
       esac
       [ -n "$produced" ] && outsize[$c]=$(size_of "$produced")
-      if [ $last -eq 1 ] && [ "$c" != read ] && [ "$c" != write ] && [ "$c" != copy ]; then
-        check_lines "$produced" "$n" "$name, $(title_of "$c")"
-        mv "$produced" "last_$c.vtk"
+      if [ $last -eq 1 ]; then
+        case "$c" in
+          convert_b | convert_nb) check_binary "$produced" "$n" 4 "$name, $(title_of "$c")" ;;
+          convert_bd) check_binary "$produced" "$n" 8 "$name, $(title_of "$c")" ;;
+          convert | convert_n | awk | awk_n)
+            check_lines "$produced" "$n" "$name, $(title_of "$c")"
+            mv "$produced" "last_$c.vtk" ;;
+        esac
       fi
     done
   done
@@ -232,7 +260,7 @@ for set in $sets; do
   for c in "${cases[@]}"; do
     title=$(title_of "$c")
     case "$c" in
-      *_n) yard="awk_n" ;;
+      *_n | convert_nb) yard="awk_n" ;;
       *) yard="awk" ;;
     esac
     # shellcheck disable=SC2086
@@ -255,6 +283,9 @@ for set in $sets; do
       printf "\nNormalising costs %+.3f s over not normalising (%.2f × the read floor), ", b - a, (b - a) / r
       d = (oa - ob) / 1e6
       printf "with an output %.1f MB %s.\n", d < 0 ? -d : d, d < 0 ? "longer" : "shorter" }'
+    mawk -v a="${med[convert]}" -v b="${med[convert_b]}" -v bd="${med[convert_bd]}" \
+      -v an="${med[convert_n]}" -v bn="${med[convert_nb]}" 'BEGIN {
+      printf "--binary takes %.2f × the time of the ASCII conversion (%.2f × with --double, %.2f × normalising).\n", b / a, bd / a, bn / an }'
   fi
   echo
   unset times rss outsize med

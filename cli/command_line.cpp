@@ -8,8 +8,8 @@ namespace quarnel::cli {
 
 const char* const kUsage =
     "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields]\n"
-    "                       [-o OUTPUT | -O DIR] FILE...\n"
-    "Converts point files (x y z per line) into legacy VTK 2.0 ASCII files for\n"
+    "                       [--double] [--binary] [-o OUTPUT | -O DIR] FILE...\n"
+    "Converts point files (x y z per line) into legacy VTK 2.0 files for\n"
     "ParaView. Each output lies beside its input, named by replacing the input's\n"
     "extension with \".vtk\" (scan.xyz -> scan.vtk, pts -> pts.vtk).\n"
     "Gzip-compressed inputs are read as their text.\n"
@@ -37,12 +37,18 @@ const char* const kUsage =
     "                   and second blank, ',' or ';', a missing value kept from\n"
     "                   the line before: the bytes of earlier releases, to\n"
     "                   reproduce an earlier output\n"
+    "      --double     declare points and Z_Value as double instead of float\n"
+    "                   (the same number texts): VTK keeps them as 64-bit doubles\n"
+    "      --binary     write the numbers as big-endian binary, each the value its\n"
+    "                   text would have: 28 bytes a point (44 with --double)\n"
+    "                   instead of about 68 for survey texts, and quicker to load\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "  --               every argument after it is a FILE\n"
     "\n"
-    "ParaView and VTK keep points as 32-bit floats: georeferenced coordinates\n"
-    "(y near 5,400,000) move by up to 0.25; -n keeps them near 0.\n"
+    "ParaView and VTK keep float points as 32-bit floats: georeferenced\n"
+    "coordinates (y near 5,400,000) move by up to 0.25; -n keeps them near 0,\n"
+    "--double keeps every decimal written.\n"
     "An output replaces the file at its path only once it is complete; a failed\n"
     "or interrupted conversion leaves that file as it was.\n"
     "\n"
@@ -129,6 +135,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.strict = true;
     } else if (arg == "--literal-fields") {
       result.literalFields = true;
+    } else if (arg == "--double") {
+      result.format.precision = Precision::Double;
+    } else if (arg == "--binary") {
+      result.format.encoding = Encoding::Binary;
     } else if (arg == "--help") {
       result.action = CommandLine::Action::Help;
     } else if (arg == "--version") {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "output_format.h"
+
 namespace quarnel::cli {
 
 struct CommandLine {
@@ -16,6 +18,7 @@ struct CommandLine {
   bool literalFields = false;  // every line a point, fields by separator positions
   std::string output;     // -o: the one output, or empty
   std::string outputDir;  // -O: the folder of every output, or empty
+  OutputFormat format;  // --binary, --double
   std::vector<std::string> paths;
   std::string error;  // for UsageError: what is wrong, in one line
 };

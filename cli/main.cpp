@@ -42,6 +42,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
   if (!command.output.empty() || !command.outputDir.empty()) {
     options.outputs = cli::OutputPaths(command);
   }
+  options.format = command.format;
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;

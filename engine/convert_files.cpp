@@ -106,6 +106,7 @@ class Run {
         scalarWriter_(kWriteBufferSize),
         warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {
     input_.SetCancel(options.cancel);
+    formatter_.SetFormat(options.format);
   }
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
@@ -224,7 +225,7 @@ class Run {
     // with the expected number of points; should the number come out with
     // other digits, they move to a fresh output at the end. The scalar lines
     // wait in a staging file.
-    const std::size_t pointsAt = vtk::Head(ExpectedPointCount(i)).size();
+    const std::size_t pointsAt = layout_.Head(ExpectedPointCount(i)).size();
     AnonymousFile scalars;
     if (writing) {
       if (::lseek(output.fd(), static_cast<off_t>(pointsAt), SEEK_SET) < 0) failWriting(errno);
@@ -271,7 +272,7 @@ class Run {
     if (!pointsWriter_.Finish() && !outputFailed) failWriting(pointsWriter_.error());
     const std::uint64_t scalarBytes = FinishStaging(i, scalarWriter_, outputFailed);
 
-    const std::string head = vtk::Head(PointCount);
+    const std::string head = layout_.Head(PointCount);
     AnonymousFile moved;  // the output, when the points had to move
     if (!outputFailed && head.size() == pointsAt) {
       output_.Attach(output.fd());  // its position is right after the points
@@ -287,8 +288,9 @@ class Run {
       }
     }
     if (!outputFailed) {
-      vtk::WriteCellsAndPointDataHeader(output_, PointCount);
+      layout_.WriteCellsAndPointDataHeader(output_, PointCount);
       CopyBack(i, scalars.fd(), 0, scalarBytes, outputFailed);
+      output_.Write(layout_.Tail());
     }
     scalars.Drop();
     if (!outputFailed && !output_.Finish()) failWriting(output_.error());
@@ -430,6 +432,7 @@ class Run {
   const ConvertOptions& options_;
   std::vector<std::string> inputs_;   // the file each path names ("-": standard input)
   std::vector<std::string> outputs_;  // the output path of each path
+  vtk::Layout layout_{options_.format};
   files::Refusals refusals_;
   ProgressThrottle progress_;
   ProblemList problems_;

@@ -1,4 +1,4 @@
-// The conversion run: point files in, legacy VTK 2.0 ASCII files out.
+// The conversion run: point files in, legacy VTK 2.0 files out.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "input_warnings.h"
 #include "point_fields.h"
+#include "output_format.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -74,6 +75,8 @@ struct ConvertOptions {
   // When set, called once after the minimum search with the minima that
   // every x and y written is shifted by.
   std::function<void(double minX, double minY)> onMinima;
+  // ASCII or binary, float or double: every output of the run alike.
+  OutputFormat format;
 };
 
 // Converts every listed path, from the last to the first, each into the

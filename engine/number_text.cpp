@@ -203,16 +203,26 @@ char* WriteFixedLayout(char* out, std::uint64_t kept, int zeros) noexcept {
 
 char* WriteCount(char* out, std::uint32_t n) noexcept { return WriteUnsigned(out, n); }
 
-char* WriteFixed(char* out, Extended v) noexcept {
+namespace {
+
+// Steps 1 to 5: the decimal number the text of v stands for, and the decimal
+// exponent that chooses its layout.
+struct RoundedText {
+  FixedDecimal decimal;
+  int exponent = 0;  // E after the rounding: the scientific layout when above 15
+};
+
+inline RoundedText RoundForText(Extended v) noexcept {
+  using Kind = FixedDecimal::Kind;
   const ExtendedBits bits = DecodeExtended(v);
   if (bits.exponentField == kExtendedExponentMax) {
-    if ((bits.significand << 1) != 0) return WriteLiteral(out, "NAN");
-    return WriteLiteral(out, bits.negative ? "-INF" : "INF");
+    if ((bits.significand << 1) != 0) return {{Kind::NaN}};
+    return {{Kind::Infinity, bits.negative}};
   }
-  if (bits.exponentField == 0) return WriteZero(out);
+  if (bits.exponentField == 0) return {};  // zero
   // A non-zero exponent with the integer bit clear is no valid operand for
   // the arithmetic below: the hardware answers it with NaN, and so do we.
-  if ((bits.significand >> 63) == 0) return WriteLiteral(out, "NAN");
+  if ((bits.significand >> 63) == 0) return {{Kind::NaN}};
 
   // Step 2: the decimal exponent estimate (an arithmetic shift floors).
   const int b = static_cast<int>(bits.exponentField) - kExtendedBias;
@@ -228,7 +238,7 @@ char* WriteFixed(char* out, Extended v) noexcept {
 
   // Step 4: how many of the 18 digits are kept.
   int keep = exponent + kFractionDigits;
-  if (keep < 0) return WriteZero(out);
+  if (keep < 0) return {};
   if (keep > kMaxSignificantDigits) keep = kMaxSignificantDigits;
 
   // Step 5: half up on the digit after the kept ones, by adding half a unit
@@ -237,17 +247,34 @@ char* WriteFixed(char* out, Extended v) noexcept {
   // string "1" one decimal place higher.
   const int dropped = kIntermediateDigits - keep;
   const std::uint64_t kept = DivideByTenToThe(s + 5 * kPow10U64[dropped - 1], dropped);
-  if (kept == 0) return WriteZero(out);
-  const bool carriedOut = kept == kPow10U64[keep];
-  if (carriedOut) ++exponent;
+  if (kept == 0) return {};
+  // The kept digits stand for kept * 10^(E - keep); a carry leaves that
+  // product and raises E.
+  const int power = exponent - keep;
+  if (kept == kPow10U64[keep]) ++exponent;
+  return {{Kind::Finite, bits.negative, kept, power}, exponent};
+}
 
-  if (bits.negative) *out++ = '-';
+}  // namespace
+
+FixedDecimal FixedTextValue(Extended v) noexcept { return RoundForText(v).decimal; }
+
+char* WriteFixed(char* out, Extended v) noexcept {
+  const RoundedText rounded = RoundForText(v);
+  const FixedDecimal& d = rounded.decimal;
+  switch (d.kind) {
+    case FixedDecimal::Kind::NaN: return WriteLiteral(out, "NAN");
+    case FixedDecimal::Kind::Infinity: return WriteLiteral(out, d.negative ? "-INF" : "INF");
+    case FixedDecimal::Kind::Finite: break;
+  }
+  if (d.digits == 0) return WriteZero(out);
+  if (d.negative) *out++ = '-';
   // Step 6: the layout.
-  if (exponent > kFixedLayoutMaxExponent) return WriteScientific(out, kept, exponent);
-  // The value is kept * 10^(E - keep) before any carry, so its millionths
-  // are kept followed by (E - keep + 6) zeros; a carry leaves that product.
-  const int zeros = exponent - (carriedOut ? 1 : 0) - keep + kFractionDigits;
-  return WriteFixedLayout(out, kept, zeros);
+  if (rounded.exponent > kFixedLayoutMaxExponent) {
+    return WriteScientific(out, d.digits, rounded.exponent);
+  }
+  // The millionths are the digits followed by (power + 6) zeros.
+  return WriteFixedLayout(out, d.digits, d.power + kFractionDigits);
 }
 
 std::string FormatFixed(Extended v) {

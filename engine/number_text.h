@@ -19,6 +19,22 @@ inline constexpr std::size_t kMaxCountTextLength = 10;
 // ("1.23456789012346E15"), "INF", "-INF", "NAN"; a zero is never signed.
 char* WriteFixed(char* out, Extended v) noexcept;
 
+// The number a text of WriteFixed stands for, exactly: +-digits * 10^power,
+// or an infinity or NaN. digits is at most 10^15 (15 significant digits; 0
+// for the text 0.000000, which is never negative) and power at least -6.
+struct FixedDecimal {
+  enum class Kind : std::uint8_t { Finite, Infinity, NaN };
+  Kind kind = Kind::Finite;
+  bool negative = false;
+  std::uint64_t digits = 0;
+  int power = 0;
+};
+
+// What the text of `v` stands for, without writing it: the same rounding
+// steps as WriteFixed, so that a binary output can hold the very numbers an
+// ASCII output spells.
+FixedDecimal FixedTextValue(Extended v) noexcept;
+
 // Writes the decimal digits of `n` (no sign, no padding) and returns the end.
 char* WriteCount(char* out, std::uint32_t n) noexcept;
 

@@ -2,9 +2,23 @@
 
 #include <cstring>
 
+#include "big_endian.h"
+#include "nearest_binary.h"
 #include "number_text.h"
 
 namespace quarnel {
+namespace {
+
+template <typename Stored>
+Stored NearestOfText(Extended v) noexcept {
+  if constexpr (sizeof(Stored) == sizeof(float)) {
+    return NearestFloat(FixedTextValue(v));
+  } else {
+    return NearestDouble(FixedTextValue(v));
+  }
+}
+
+}  // namespace
 
 PointLineFormatter::PointLineFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                                    bool useWorker)
@@ -29,6 +43,18 @@ void PointLineFormatter::Drain() {
 
 template <bool kShifted>
 void PointLineFormatter::Format(Batch& batch) noexcept {
+  if (format_.encoding == Encoding::Ascii) {
+    FormatText<kShifted>(batch);
+  } else if (format_.precision == Precision::Float) {
+    FormatBinary<kShifted, float>(batch);
+  } else {
+    FormatBinary<kShifted, double>(batch);
+  }
+  batch.clear();
+}
+
+template <bool kShifted>
+void PointLineFormatter::FormatText(Batch& batch) noexcept {
   for (const PointRecord& r : batch) {
     char* p = points_.Reserve(3 * kMaxFixedTextLength + 4);
     p = WriteFixed(p, kShifted ? Difference(r.x, minX_) : Extended(r.x));
@@ -47,7 +73,21 @@ void PointLineFormatter::Format(Batch& batch) noexcept {
     std::memcpy(s, z, zLine);
     scalars_.Commit(s + zLine);
   }
-  batch.clear();
+}
+
+template <bool kShifted, typename Stored>
+void PointLineFormatter::FormatBinary(Batch& batch) noexcept {
+  for (const PointRecord& r : batch) {
+    const Stored z = NearestOfText<Stored>(r.z);
+    char* p = points_.Reserve(3 * sizeof(Stored));
+    p = WriteBigEndian(p, NearestOfText<Stored>(kShifted ? Difference(r.x, minX_) : Extended(r.x)));
+    p = WriteBigEndian(p, NearestOfText<Stored>(kShifted ? Difference(r.y, minY_) : Extended(r.y)));
+    p = WriteBigEndian(p, z);
+    points_.Commit(p);
+
+    char* s = scalars_.Reserve(sizeof(Stored));
+    scalars_.Commit(WriteBigEndian(s, z));
+  }
 }
 
 }  // namespace quarnel

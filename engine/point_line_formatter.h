@@ -1,5 +1,6 @@
-// Formats points into their point lines and scalar lines, on a second
-// thread while the caller reads and parses the next lines.
+// Formats points into their point lines and scalar lines (or, for a binary
+// output, their big-endian numbers), on a second thread while the caller
+// reads and parses the next lines.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "batch_worker.h"
 #include "extended.h"
 #include "file_io.h"
+#include "output_format.h"
 
 namespace quarnel {
 
@@ -22,10 +24,12 @@ struct PointRecord {
 };
 
 // Writes one point line ("x y z") and one scalar line ("z") per record, in
-// the order the records are added. Batches of records go to a worker thread;
-// the order of the lines and their bytes are the same as with a single
-// thread. The writers must not be touched by anyone else between the first
-// Add and the Drain that follows it.
+// the order the records are added; for a binary output three numbers and
+// one instead, each the value of the text the line would hold, as a
+// big-endian float or double. Batches of records go to a worker thread; the
+// order of the lines and their bytes are the same as with a single thread.
+// The writers must not be touched by anyone else between the first Add and
+// the Drain that follows it.
 class PointLineFormatter {
  public:
   // Formats on a worker thread when the machine has a second core, or when
@@ -47,6 +51,11 @@ class PointLineFormatter {
     if (batch.size() == kBatchSize) worker_.Hand();
   }
 
+  // What the records are written as: texts (the default; "float" and
+  // "double" outputs have the same texts) or binary numbers. Set it before
+  // the first Add or right after a Drain.
+  void SetFormat(OutputFormat format) noexcept { format_ = format; }
+
   // Returns once every record added so far is in the writers.
   void Drain();
 
@@ -55,13 +64,18 @@ class PointLineFormatter {
   using Batch = std::vector<PointRecord>;
 
   template <bool kShifted>
-  void Format(Batch& batch) noexcept;  // and empties it
+  void Format(Batch& batch) noexcept;  // in the format set, and empties it
+  template <bool kShifted>
+  void FormatText(Batch& batch) noexcept;
+  template <bool kShifted, typename Stored>
+  void FormatBinary(Batch& batch) noexcept;
 
   io::BufferedWriter& points_;
   io::BufferedWriter& scalars_;
   bool normalize_ = false;
   double minX_ = 0.0;
   double minY_ = 0.0;
+  OutputFormat format_;
   BatchWorker<Batch> worker_;  // last: its thread uses the members above
 };
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string_view>
 
+#include "big_endian.h"
 #include "number_text.h"
 
 namespace quarnel::vtk {
 namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
 
 void WriteCountLine(io::BufferedWriter& out, std::string_view head, std::uint32_t n,
                     std::string_view tail) noexcept {
@@ -47,37 +49,64 @@ void WriteCellLines(io::BufferedWriter& out, std::uint32_t n) noexcept {
   }
 }
 
-constexpr std::string_view kCellTypeLine = "1 \r\n";
-constexpr std::size_t kCellTypeLinesPerBlock = 1024;
+// The cells as big-endian integers: the point count 1, then the index.
+void WriteBinaryCells(io::BufferedWriter& out, std::uint32_t n) noexcept {
+  constexpr std::uint32_t kCellsAtOnce = 1024;
+  constexpr std::size_t kCellBytes = 2 * sizeof(std::uint32_t);
+  for (std::uint32_t i = 0; i < n;) {
+    const std::uint32_t end = i + std::min(n - i, kCellsAtOnce);
+    char* p = out.Reserve((end - i) * kCellBytes);
+    for (; i < end; ++i) {
+      p = WriteBigEndian(p, std::uint32_t{1});
+      p = WriteBigEndian(p, i);
+    }
+    out.Commit(p);
+  }
+}
 
-constexpr auto MakeCellTypeBlock() {
-  std::array<char, kCellTypeLine.size() * kCellTypeLinesPerBlock> block{};
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = kCellTypeLine[i % kCellTypeLine.size()];
+// One cell type, VTK_VERTEX (1), as a line of its own or as a big-endian
+// integer: four bytes either way.
+constexpr std::string_view kCellTypeLine = "1 \r\n";
+constexpr std::string_view kCellTypeWord{"\0\0\0\1", 4};
+constexpr std::size_t kCellTypeBytes = 4;
+static_assert(kCellTypeLine.size() == kCellTypeBytes && kCellTypeWord.size() == kCellTypeBytes);
+constexpr std::size_t kCellTypesPerBlock = 1024;
+
+constexpr auto MakeCellTypeBlock(std::string_view type) {
+  std::array<char, kCellTypeBytes * kCellTypesPerBlock> block{};
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = type[i % kCellTypeBytes];
   return block;
 }
-constexpr auto kCellTypeBlock = MakeCellTypeBlock();
+constexpr auto kCellTypeLines = MakeCellTypeBlock(kCellTypeLine);
+constexpr auto kCellTypeWords = MakeCellTypeBlock(kCellTypeWord);
 
-// n lines "1 " (with the trailing blank), copied in blocks.
-void WriteCellTypeLines(io::BufferedWriter& out, std::uint32_t n) noexcept {
+// n cell types, copied in blocks.
+void WriteCellTypes(io::BufferedWriter& out, const std::array<char, sizeof kCellTypeLines>& block,
+                    std::uint32_t n) noexcept {
   for (std::uint32_t left = n; left > 0;) {
-    const auto lines = static_cast<std::uint32_t>(std::min<std::size_t>(left, kCellTypeLinesPerBlock));
-    out.Write({kCellTypeBlock.data(), lines * kCellTypeLine.size()});
-    left -= lines;
+    const auto types = static_cast<std::uint32_t>(std::min<std::size_t>(left, kCellTypesPerBlock));
+    out.Write({block.data(), types * kCellTypeBytes});
+    left -= types;
   }
 }
 
 }  // namespace
 
-std::string Head(std::uint32_t n) {
-  return "# vtk DataFile Version 2.0\r\n"
-         "loop\r\n"
-         "ASCII\r\n"
+std::string Layout::Head(std::uint32_t n) const {
+  const bool binary = format_.encoding == Encoding::Binary;
+  const bool doubles = format_.precision == Precision::Double;
+  return std::string("# vtk DataFile Version 2.0\r\n"
+                     "loop\r\n") +
+         (binary ? "BINARY\r\n" : "ASCII\r\n") +
          "DATASET UNSTRUCTURED_GRID\r\n"
          "POINTS " +
-         FormatCount(n) + " float\r\n";
+         FormatCount(n) + (doubles ? " double\r\n" : " float\r\n");
 }
 
-void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) noexcept {
+void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,
+                                          std::uint32_t n) const noexcept {
+  const bool binary = format_.encoding == Encoding::Binary;
+  if (binary) out.Write(kLineEnd);  // closes the points' block
   {
     char* p = out.Reserve(32);
     p = std::copy_n("CELLS ", 6, p);
@@ -88,12 +117,23 @@ void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) noex
     *p++ = '\n';
     out.Commit(p);
   }
-  WriteCellLines(out, n);
+  if (binary) {
+    WriteBinaryCells(out, n);
+    out.Write(kLineEnd);
+  } else {
+    WriteCellLines(out, n);
+  }
   WriteCountLine(out, "CELL_TYPES ", n, "");
-  WriteCellTypeLines(out, n);
-  out.Write("\r\n");
+  WriteCellTypes(out, binary ? kCellTypeWords : kCellTypeLines, n);
+  out.Write(kLineEnd);
   WriteCountLine(out, "POINT_DATA ", n, "");
-  out.Write("SCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n");
+  out.Write(format_.precision == Precision::Double ? "SCALARS Z_Value double 1\r\n"
+                                                   : "SCALARS Z_Value float 1\r\n");
+  out.Write("LOOKUP_TABLE default\r\n");
+}
+
+std::string_view Layout::Tail() const noexcept {
+  return format_.encoding == Encoding::Binary ? kLineEnd : std::string_view{};
 }
 
 }  // namespace quarnel::vtk

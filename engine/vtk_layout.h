@@ -1,23 +1,41 @@
-// The fixed parts of an output file (legacy VTK 2.0 ASCII, unstructured grid
-// of vertex cells): everything but the point and scalar lines, which come
-// from the staging files. Every line ends with CR LF.
+// The fixed parts of an output file (legacy VTK 2.0, unstructured grid of
+// vertex cells): everything but the points and the scalars, which come from
+// the formatter. Every text line ends with CR LF. In a binary output each
+// block of numbers follows the line that announces it, and a line end
+// follows each block, as VTK's legacy reader expects.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "file_io.h"
+#include "output_format.h"
 
 namespace quarnel::vtk {
 
-// The lines before the first point line: "# vtk DataFile Version 2.0",
-// "loop", "ASCII", "DATASET UNSTRUCTURED_GRID" and "POINTS n float". Its
-// length changes only with the number of digits of n.
-std::string Head(std::uint32_t n);
+class Layout {
+ public:
+  explicit Layout(OutputFormat format = {}) noexcept : format_(format) {}
 
-// From "CELLS n 2n" to "LOOKUP_TABLE default": the n cell lines "1 i", the
-// cell types ("1 " n times), the empty line and the point-data header.
-// n is at most 2^31 - 1, so 2n fits in 32 bits.
-void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) noexcept;
+  // The lines before the first point: "# vtk DataFile Version 2.0", "loop",
+  // "ASCII" (or "BINARY"), "DATASET UNSTRUCTURED_GRID" and "POINTS n float"
+  // (or "double"). Its length changes only with the number of digits of n.
+  [[nodiscard]] std::string Head(std::uint32_t n) const;
+
+  // From the end of the points to "LOOKUP_TABLE default": "CELLS n 2n", the
+  // cells (n lines "1 i", or n pairs of big-endian 32-bit integers 1, i),
+  // "CELL_TYPES n", the cell types (n lines "1 ", or n integers 1), a line
+  // end (the empty line of the ASCII layout), "POINT_DATA n" and the
+  // scalars' header. n is at most 2^31 - 1, so 2n fits in 32 bits.
+  void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) const noexcept;
+
+  // What follows the scalars: nothing in ASCII, the line end that closes
+  // their block in binary.
+  [[nodiscard]] std::string_view Tail() const noexcept;
+
+ private:
+  OutputFormat format_;
+};
 
 }  // namespace quarnel::vtk

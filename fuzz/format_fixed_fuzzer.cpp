@@ -2,7 +2,9 @@
 // order: significand, then sign and exponent) and on arbitrary doubles (the
 // first eight bytes). Every text must be well formed and read back close to
 // its value, and equal the exact reference's text character for character
-// (wherever the encoding has a value of its own).
+// (wherever the encoding has a value of its own); the float and the double
+// a binary output holds for it must be those a correct reader takes from
+// the text.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "check.h"
 #include "extended.h"
 #include "fixed_text.h"
+#include "nearest_binary.h"
 #include "number_text.h"
 #include "reference.h"
 
@@ -71,6 +74,17 @@ void CheckCloseness(Extended v, const std::string& text) {
   if (text != "0.000000") Check((text[0] == '-') == std::signbit(v), "sign of " + text);
 }
 
+// strtof and strtod round correctly (to an infinity beyond their range).
+void CheckBinaryValues(Extended v, const std::string& text) {
+  const quarnel::FixedDecimal decimal = quarnel::FixedTextValue(ForEngine(v));
+  const float asFloat = quarnel::NearestFloat(decimal);
+  const double asDouble = quarnel::NearestDouble(decimal);
+  const float floatRead = std::strtof(text.c_str(), nullptr);
+  const double doubleRead = std::strtod(text.c_str(), nullptr);
+  Check(std::memcmp(&asFloat, &floatRead, sizeof asFloat) == 0, "float of " + text);
+  Check(std::memcmp(&asDouble, &doubleRead, sizeof asDouble) == 0, "double of " + text);
+}
+
 void CheckText(Extended v, bool fromDouble) {
   const std::string text = quarnel::FormatFixed(ForEngine(v));
   const std::string fault = quarnel::fuzz::FixedTextFault(text);
@@ -89,6 +103,7 @@ void CheckText(Extended v, bool fromDouble) {
     Check(*reference == text, "text " + text + " but the reference gives " + *reference +
                                   " for " + Describe(v));
   }
+  CheckBinaryValues(v, text);
 }
 
 }  // namespace

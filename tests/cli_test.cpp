@@ -64,6 +64,29 @@ TEST(CommandLine, Parsing) {
   }
 }
 
+TEST(CommandLine, OutputChoices) {
+  struct Case {
+    std::vector<std::string> args;
+    Encoding encoding;
+    Precision precision;
+  };
+  const Case cases[] = {
+      {{"a.xyz"}, Encoding::Ascii, Precision::Float},
+      {{"--double", "a.xyz"}, Encoding::Ascii, Precision::Double},
+      {{"a.xyz", "--binary"}, Encoding::Binary, Precision::Float},
+      {{"-n", "--binary", "--double", "a.xyz"}, Encoding::Binary, Precision::Double},
+      {{"--", "--binary", "a.xyz"}, Encoding::Ascii, Precision::Float},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine got = ParseCommandLine(c.args);
+    ASSERT_EQ(got.action, CommandLine::Action::Convert);
+    EXPECT_EQ(got.format.encoding, c.encoding);
+    EXPECT_EQ(got.format.precision, c.precision);
+  }
+  EXPECT_EQ(ParseCommandLine({"--binary=yes", "a.xyz"}).error, "unknown option '--binary=yes'");
+}
+
 TEST(ProgressLine, CountsInTheNamedOrderWithTheName) {
   const std::vector<std::string> paths = {"north.xyz", "south.xyz", "east.xyz"};
   EXPECT_EQ(cli::ProgressText({2, false, 50, 200}, paths), "file 3 of 3: east.xyz, 25 %");

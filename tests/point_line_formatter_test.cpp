@@ -13,8 +13,8 @@ namespace quarnel {
 namespace {
 
 // Formats the same records with and without the worker thread, across many
-// batch boundaries and two drains, shifted and not, and expects the same
-// bytes; a shifted x is the difference's text.
+// batch boundaries and two drains, shifted and not, as texts and as binary
+// numbers, and expects the same bytes; a shifted x is the difference's text.
 TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
   testing::TempDir dir;
   std::mt19937_64 random(7);
@@ -27,6 +27,10 @@ TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
   constexpr double kMinX = 12.5;
   constexpr double kMinY = -0.1;
 
+  const OutputFormat formats[] = {{Encoding::Ascii, Precision::Float},
+                                  {Encoding::Binary, Precision::Float},
+                                  {Encoding::Binary, Precision::Double}};
+  for (const OutputFormat format : formats)
   for (const bool shifted : {false, true}) {
     std::string written[2][2];
     for (int worker = 0; worker < 2; ++worker) {
@@ -43,6 +47,7 @@ TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
         scalarWriter.Attach(scalarFile.fd());
         PointLineFormatter formatter(pointsWriter, scalarWriter, worker == 1);
         formatter.SetShift(shifted, kMinX, kMinY);
+        formatter.SetFormat(format);
         for (std::size_t i = 0; i < records.size(); ++i) {
           formatter.Add(records[i]);
           if (i == 12345)
@@ -55,10 +60,16 @@ TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
       written[worker][0] = testing::ReadFile(points);
       written[worker][1] = testing::ReadFile(scalars);
     }
-    EXPECT_EQ(std::count(written[0][0].begin(), written[0][0].end(), '\n'),
-              20000);
     EXPECT_TRUE(written[0][0] == written[1][0]);
     EXPECT_TRUE(written[0][1] == written[1][1]);
+    if (format.encoding == Encoding::Binary) {
+      const std::size_t size = format.precision == Precision::Float ? 4 : 8;
+      EXPECT_EQ(written[0][0].size(), 20000 * 3 * size);
+      EXPECT_EQ(written[0][1].size(), 20000 * size);
+      continue;
+    }
+    EXPECT_EQ(std::count(written[0][0].begin(), written[0][0].end(), '\n'),
+              20000);
     const std::string firstX = written[1][0].substr(0, written[1][0].find(' '));
     EXPECT_EQ(firstX, FormatFixed(shifted ? Difference(records[0].x, kMinX)
                                           : Extended(records[0].x)));

@@ -1,9 +1,12 @@
 """Outputs of quarnel-convert loaded by VTK's own legacy reader, the one
 ParaView uses: point and cell counts, cell type, the Z_Value range and the
-bounds, for blank, comma and semicolon inputs, as read and normalised.
+bounds, for blank, comma and semicolon inputs, as read and normalised; and
+the output choices (--double, --binary, both), which must load the values of
+the number texts the ASCII output holds.
 
 Usage: python3 vtk_reader_test.py QUARNEL_CONVERT
 """
+import math
 import os
 import random
 import struct
@@ -40,6 +43,28 @@ def load(path):
     reader.SetFileName(path)
     reader.Update()
     return reader.GetOutput()
+
+
+CHOICES = {"ascii_float": (), "ascii_double": ("--double",), "binary_float": ("--binary",),
+           "binary_double": ("--binary", "--double")}
+
+
+def arrays(grid):
+    """The points' numbers (x, y, z of each) and the scalars as loaded, with
+    the VTK types they are kept in."""
+    points = grid.GetPoints().GetData()
+    scalars = grid.GetPointData().GetScalars()
+    return ([points.GetValue(i) for i in range(points.GetNumberOfValues())],
+            [scalars.GetValue(i) for i in range(scalars.GetNumberOfValues())],
+            points.GetDataType(), scalars.GetDataType())
+
+
+def point_texts(path):
+    """The number texts of an ASCII output's point lines, in order."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("ascii").split("\r\n")
+    n = int(lines[4].split()[1])
+    return [text for line in lines[5:5 + n] for text in line.split(" ")]
 
 
 class LegacyReaderTest(unittest.TestCase):
@@ -104,6 +129,74 @@ class LegacyReaderTest(unittest.TestCase):
         grid = load(self.path("empty.vtk"))
         self.assertEqual(grid.GetNumberOfPoints(), 0)
         self.assertEqual(grid.GetNumberOfCells(), 0)
+
+    def test_empty_input_binary(self):
+        open(self.path("empty.xyz"), "w").close()
+        for name, choice in CHOICES.items():
+            with self.subTest(name):
+                self.convert(*choice, "empty.xyz")
+                grid = load(self.path("empty.vtk"))
+                self.assertEqual(grid.GetNumberOfPoints(), 0)
+                self.assertEqual(grid.GetNumberOfCells(), 0)
+
+    def convert_each_choice(self, name, *args):
+        """Converts NAME.xyz once per choice, into NAME_<choice>.vtk."""
+        for choice, flags in CHOICES.items():
+            self.convert(*args, *flags, name + ".xyz")
+            os.replace(self.path(name + ".vtk"), self.path("%s_%s.vtk" % (name, choice)))
+
+    def test_output_choices_load_the_values_of_the_texts(self):
+        # Survey points, and values whose float or double differs between the
+        # text written and the number read (a tie between two floats, 15
+        # significant digits, a double halfway between two floats).
+        points = survey(4, 400) + [(540000.0312504, 9100000.2500004, 1012.0000005),
+                                   (123456789012.3456789, -0.0000004, 5.07060935223638e30)]
+        with open(self.path("p.xyz"), "w") as f:
+            f.writelines("%r %r %r\n" % p for p in points)
+        for normalise in (False, True):
+            with self.subTest(normalise=normalise):
+                self.convert_each_choice("p", *(["-n"] if normalise else []))
+                got = {c: arrays(load(self.path("p_%s.vtk" % c))) for c in CHOICES}
+                texts = point_texts(self.path("p_ascii_float.vtk"))
+                doubles = [float(t) for t in texts]
+                self.assertEqual(len(doubles), 3 * len(points))
+                self.assertEqual(point_texts(self.path("p_ascii_double.vtk")), texts)
+                for c in ("ascii_float", "binary_float"):
+                    self.assertEqual(got[c][2:], (vtk.VTK_FLOAT, vtk.VTK_FLOAT), c)
+                for c in ("ascii_double", "binary_double"):
+                    self.assertEqual(got[c][2:], (vtk.VTK_DOUBLE, vtk.VTK_DOUBLE), c)
+                    self.assertEqual(got[c][0], doubles, c)
+                    self.assertEqual(got[c][1], doubles[2::3], c)
+                self.assertEqual(got["binary_float"][:2], got["ascii_float"][:2])
+
+    def test_georeferenced_double_keeps_micrometres(self):
+        # Northings beyond 2^23 m, where floats lie 1 m apart.
+        lines = ["500123.456 9123456.789 1012.345", "500987.654 9123999.001 998.002",
+                 "501000.000 9124000.125 1000.000", "499999.999 8388608.499 0.001"]
+        with open(self.path("geo.xyz"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        self.convert_each_choice("geo")
+        read = [float(v) for line in lines for v in line.split()]
+        for c in ("ascii_double", "binary_double"):
+            values = arrays(load(self.path("geo_%s.vtk" % c)))[0]
+            for got, want in zip(values, read):
+                self.assertLessEqual(abs(got - want), 1e-6, c)
+        # As floats every northing falls on a whole metre.
+        northings = arrays(load(self.path("geo_ascii_float.vtk")))[0][1::3]
+        self.assertEqual(northings, [float(round(y)) for y in northings])
+        self.assertGreater(max(abs(got - want) for got, want in zip(northings, read[1::3])), 0.4)
+
+    def test_binary_loads_infinities_and_nan(self):
+        # Texts the ASCII reader refuses; as binary numbers they load.
+        with open(self.path("odd.xyz"), "w") as f:
+            f.write("+INF 1 2\n3 +NAN -INF\n1e39 4 5\n")
+        self.convert("-q", "--binary", "--literal-fields", "odd.xyz")
+        values = arrays(load(self.path("odd.vtk")))[0]
+        self.assertEqual(len(values), 9)
+        self.assertTrue(math.isinf(values[0]) and values[0] > 0)
+        self.assertTrue(math.isnan(values[4]))
+        self.assertEqual(values[5], -math.inf)
+        self.assertEqual(values[6], math.inf)  # 1E39 is beyond the float range
 
 
 if __name__ == "__main__":

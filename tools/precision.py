@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Measures how far ParaView's view of a georeferenced cloud is from the real
 coordinates: converts generated clouds near x = 500,000 and y = 5,400,000
-(millimetre coordinates; a 10 km square and a dense 100 m one) with and
-without -n, loads the outputs with VTK's own legacy reader (which keeps
-points as 32-bit floats, as ParaView does) and prints, as a Markdown table,
-the largest error per axis and how many points merged with another.
+(millimetre coordinates; a 10 km square and a dense 100 m one) as read, with
+-n and with --double, loads the outputs with VTK's own legacy reader (which
+keeps float points as 32-bit floats, as ParaView does, and double ones as
+doubles) and prints, as a Markdown table, the largest error per axis and how
+many points merged with another.
 
 Needs python3-vtk9 (scripts/install-deps.sh) and a built quarnel-convert.
 Run from the project root:
@@ -39,16 +40,16 @@ def loaded_points(path):
     return [points.GetPoint(i) for i in range(points.GetNumberOfPoints())]
 
 
-def measure(convert, texts, normalize):
+def measure(convert, texts, flags):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "cloud.xyz")
         with open(path, "w") as f:
             f.writelines(" ".join(t) + "\n" for t in texts)
-        args = [convert, "-q"] + (["-n"] if normalize else []) + ["cloud.xyz"]
+        args = [convert, "-q"] + flags + ["cloud.xyz"]
         subprocess.run(args, cwd=folder, check=True)
         got = loaded_points(os.path.join(folder, "cloud.vtk"))
     exact = [[decimal.Decimal(v) for v in t] for t in texts]
-    if normalize:
+    if "-n" in flags:
         low_x = min(p[0] for p in exact)
         low_y = min(p[1] for p in exact)
         exact = [[p[0] - low_x, p[1] - low_y, p[2]] for p in exact]
@@ -67,10 +68,10 @@ def main():
     print("|---|---|---:|---:|---:|---:|")
     for side, name in ((10_000, "10 km square"), (100, "100 m square")):
         texts = cloud(side)
-        for normalize in (False, True):
-            worst, merged = measure(convert, texts, normalize)
+        for conversion, flags in (("as read", []), ("`-n`", ["-n"]), ("`--double`", ["--double"])):
+            worst, merged = measure(convert, texts, flags)
             cells = " | ".join("%.3f mm" % (float(w) * 1000) for w in worst)
-            print(f"| {name} | {'-n' if normalize else 'as read'} | {cells} | {merged} |")
+            print(f"| {name} | {conversion} | {cells} | {merged} |")
 
 
 if __name__ == "__main__":

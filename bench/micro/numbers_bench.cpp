@@ -1,14 +1,17 @@
-// Micro-benchmarks of the number reader, the point-line reader and the number
-// texts, on survey-like values and on the hard mix (see point_text.h).
+// Micro-benchmarks of the number reader, the point-line reader, the number
+// texts and the binary values of those texts, on survey-like values and on
+// the hard mix (see point_text.h).
 // Each iteration is one call, so the time per iteration is the time per call.
 //
 //   build/bench/bench_numbers [--benchmark_filter=REGEX]
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "nearest_binary.h"
 #include "number_text.h"
 #include "point_fields.h"
 #include "point_line.h"
@@ -161,6 +164,47 @@ void BM_FormatFixed(benchmark::State& state, const DataSet& (*data)()) {
 }
 BENCHMARK_CAPTURE(BM_FormatFixed, survey, Survey);
 BENCHMARK_CAPTURE(BM_FormatFixed, hard, Hard);
+
+// The float or double a binary output holds for a value: the decimal its
+// text stands for, rounded once, without writing the text.
+template <typename T>
+void RunBinaryValue(benchmark::State& state, const std::vector<Extended>& values) {
+  Cycle<Extended> cycle(values);
+  for (auto _ : state) {
+    const quarnel::FixedDecimal decimal = quarnel::FixedTextValue(cycle.Next());
+    if constexpr (sizeof(T) == sizeof(float)) {
+      benchmark::DoNotOptimize(quarnel::NearestFloat(decimal));
+    } else {
+      benchmark::DoNotOptimize(quarnel::NearestDouble(decimal));
+    }
+  }
+}
+
+void BM_BinaryFloat(benchmark::State& state, const DataSet& (*data)()) {
+  RunBinaryValue<float>(state, data().values);
+}
+BENCHMARK_CAPTURE(BM_BinaryFloat, survey, Survey);
+BENCHMARK_CAPTURE(BM_BinaryFloat, hard, Hard);
+
+void BM_BinaryDouble(benchmark::State& state, const DataSet& (*data)()) {
+  RunBinaryValue<double>(state, data().values);
+}
+BENCHMARK_CAPTURE(BM_BinaryDouble, survey, Survey);
+
+// The same float by writing the text and reading it back with
+// std::from_chars: the way the binary values are not made.
+void BM_TextThroughFromChars(benchmark::State& state, const DataSet& (*data)()) {
+  Cycle<Extended> values(data().values);
+  char text[quarnel::kMaxFixedTextLength];
+  for (auto _ : state) {
+    const char* end = quarnel::WriteFixed(text, values.Next());
+    float value = 0;
+    std::from_chars(text, end, value);
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK_CAPTURE(BM_TextThroughFromChars, survey, Survey);
+BENCHMARK_CAPTURE(BM_TextThroughFromChars, hard, Hard);
 
 }  // namespace
 
