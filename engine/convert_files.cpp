@@ -155,7 +155,7 @@ class Run {
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
-    if (!input_.Open(inputs_[i].c_str(), error)) return;  // reported when converting
+    if (!OpenInput(inputs_[i], error)) return;  // reported when converting
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t points = 0;
@@ -195,7 +195,11 @@ class Run {
     const std::string folder = files::FolderOf(outputPath);
 
     int error = 0;
-    if (!input_.Open(inputs_[i].c_str(), error)) {
+    if (!OpenInput(inputs_[i], error)) {
+      if (cancelled_) {
+        Report(i, "interrupted; " + Untouched(outputPath));
+        return;
+      }
       // Nothing to convert: no output, neither over an earlier one nor a
       // file of no points where none stood (a typo, a pattern that matched
       // nothing).
@@ -210,14 +214,18 @@ class Run {
     const auto failWriting = [&](int writeError) {
       fail("cannot write output " + outputPath + ": " + ErrorText(writeError));
     };
-    if (files::OccupantOf(outputPath) == files::Occupant::Other) {
+    // Opened once: all that follows happens in this folder, even should its
+    // path lead elsewhere meanwhile.
+    const files::OutputFolder outputFolder(folder);
+    const files::Occupant occupant = files::OccupantOf(outputFolder, outputPath);
+    if (occupant == files::Occupant::Other) {
       fail(outputPath + " exists and is not a regular file; it was not replaced");
+    } else if (occupant == files::Occupant::ReadOnlyFile) {
+      fail(outputPath + " is read-only");  // as cp leaves it
     }
 
-    AnonymousFile output(folder, AnonymousFile::Kind::Output);
-    if (!outputFailed && output.fd() < 0) {
-      fail("cannot create output " + outputPath + ": " + ErrorText(output.error()));
-    }
+    AnonymousFile output(outputFolder, AnonymousFile::Kind::Output);
+    if (!outputFailed && output.fd() < 0) fail(CannotCreate(outputPath, folder, output.error()));
     // Without an output, the lines are still read: the values they leave
     // behind carry over to the next file.
     const bool writing = !outputFailed;
@@ -230,7 +238,7 @@ class Run {
     if (writing) {
       if (::lseek(output.fd(), static_cast<off_t>(pointsAt), SEEK_SET) < 0) failWriting(errno);
       pointsWriter_.Attach(output.fd());
-      scalars = AnonymousFile(folder, AnonymousFile::Kind::Staging);
+      scalars = AnonymousFile(outputFolder, AnonymousFile::Kind::Staging);
       scalarWriter_.Attach(scalars.fd());
       if (scalars.fd() < 0 && !outputFailed) {
         fail("cannot create staging data in " + folder + ": " + ErrorText(scalars.error()));
@@ -278,10 +286,10 @@ class Run {
       output_.Attach(output.fd());  // its position is right after the points
       output_.WriteAt(0, head);
     } else if (!outputFailed) {
-      moved = AnonymousFile(folder, AnonymousFile::Kind::Output);
+      moved = AnonymousFile(outputFolder, AnonymousFile::Kind::Output);
       output_.Attach(moved.fd());
       if (moved.fd() < 0) {
-        fail("cannot create output " + outputPath + ": " + ErrorText(moved.error()));
+        fail(CannotCreate(outputPath, folder, moved.error()));
       } else {
         output_.Write(head);
         CopyBack(i, output.fd(), pointsAt, pointBytes, outputFailed);
@@ -393,6 +401,23 @@ class Run {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
 
+  // Opens an input. A FIFO's open waits for its writer; a signal that came
+  // to stop the run ends the wait, others do not.
+  bool OpenInput(const std::string& path, int& error) noexcept {
+    while (!input_.Open(path.c_str(), error)) {
+      if (error != EINTR || CancelRequested()) return false;
+    }
+    return true;
+  }
+
+  // An output that could not be made: named with its folder, where the
+  // cause (no such folder, no right to write in it) most often lies.
+  static std::string CannotCreate(const std::string& outputPath, const std::string& folder,
+                                  int error) {
+    return "cannot create output " + outputPath + " in folder " + folder + ": " +
+           ErrorText(error);
+  }
+
   // What became of an output that was not put in place.
   static std::string Untouched(const std::string& outputPath) {
     return files::OccupantOf(outputPath) == files::Occupant::Nothing
@@ -404,7 +429,8 @@ class Run {
   // failure is reported and fails the output.
   std::uint64_t FinishStaging(std::size_t i, BufferedWriter& writer, bool& outputFailed) {
     const std::uint64_t size = writer.bytesWritten();
-    if (!writer.Finish()) {
+    // Staging that was never made has been reported already.
+    if (!writer.Finish() && !outputFailed) {
       outputFailed = true;
       Report(i, "cannot write staging data: " + ErrorText(writer.error()));
     }

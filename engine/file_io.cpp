@@ -21,24 +21,14 @@
 namespace quarnel::io {
 namespace {
 
-// Opens an existing file for reading, following links. The open is
-// non-blocking, so that a FIFO with nobody at its other end reads as empty
-// at once instead of hanging the run; the flag is cleared again right
-// after, for ordinary blocking reads. On failure `error` holds the errno.
+// Opens an existing file for reading, following links. A FIFO's open waits
+// for its writer, as `cat` does; a signal ends the wait with EINTR, for the
+// caller to tell a stop from a signal that came for another reason. On
+// failure `error` holds the errno.
 FileHandle OpenForReading(const char* path, int& error) noexcept {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error = errno;
-    return {};
-  }
-  FileHandle file(fd);
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    error = errno;
-    return {};
-  }
-  error = 0;
-  return file;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  error = fd < 0 ? errno : 0;
+  return FileHandle(fd);
 }
 
 // write() until all is written, or with an `offset`, pwrite() there; 0 or

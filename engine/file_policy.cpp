@@ -1,7 +1,6 @@
 #include "file_policy.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "file_rights.h"
+#include "stand_ins.h"
 #include "text_limits.h"
 
 namespace quarnel::files {
@@ -38,27 +39,13 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// A name nobody has used in `folder`, most likely: hidden, and random
-// enough that two runs never pick the same.
-std::string FreshName(const std::string& folder) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::uint64_t bits = 0;
-  if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
-    bits = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
-           static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&bits));
-  }
-  std::string name = folder + "/.quarnel-";
-  for (int i = 0; i < 12; ++i, bits /= 36) name += kLetters[bits % 36];
-  return name;
-}
-
-// Links a nameless file at `to`. Linking by the descriptor itself needs a
-// privilege; the way through /proc does not.
-int LinkNameless(int fd, const std::string& to) noexcept {
-  if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+// Links a nameless file as `name` in the folder. Linking by the descriptor
+// itself needs a privilege; the way through /proc does not.
+int LinkNameless(int fd, int folderFd, const char* name) noexcept {
+  if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0) return 0;
   if (errno != ENOENT && errno != EPERM) return errno;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (::linkat(AT_FDCWD, self.c_str(), folderFd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 
@@ -98,11 +85,31 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+namespace {
+
+Occupant OccupantOfStatus(const struct stat& info) noexcept {
+  return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? Occupant::ReplaceableFile
+                                                         : Occupant::Other;
+}
+
+}  // namespace
+
 Occupant OccupantOf(const std::string& path) noexcept {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return Occupant::Nothing;
-  return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? Occupant::ReplaceableFile
-                                                         : Occupant::Other;
+  return OccupantOfStatus(info);
+}
+
+Occupant OccupantOf(const OutputFolder& folder, const std::string& path) noexcept {
+  const std::string name = NameOf(path);
+  struct stat info {};
+  if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Occupant::Nothing;
+  }
+  if (S_ISREG(info.st_mode) && IsReadOnlyFile(folder.fd(), name.c_str())) {
+    return Occupant::ReadOnlyFile;
+  }
+  return OccupantOfStatus(info);
 }
 
 // ---------------------------------------------------------------- refusals
@@ -201,33 +208,36 @@ Refusals::Refusals(std::span<const std::string> paths, std::span<const std::stri
 
 void AnonymousFile::UseNameless(bool use) noexcept { useNameless = use; }
 
-AnonymousFile::AnonymousFile(const std::string& folder, Kind kind) : folder_(folder) {
+AnonymousFile::AnonymousFile(const OutputFolder& folder, Kind kind) {
+  if (folder.fd() < 0) {
+    error_ = folder.error();
+    return;
+  }
+  folder_ = io::FileHandle(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0));
+  if (!folder_.IsOpen()) {
+    error_ = errno;
+    return;
+  }
   if (useNameless && (kind == Kind::Staging || NamelessCanBeLinked())) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder_.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file_ = io::FileHandle(fd);
+      // Nobody else can have it open yet: the lock is taken at once. It
+      // guards the fresh name the file gets on its way into place.
+      LockAsInUse(fd);
       return;
     }
     error_ = errno;
     // Only a file system without nameless files falls back.
     if (error_ != EOPNOTSUPP && error_ != EISDIR && error_ != EINVAL) return;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = FreshName(folder);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      error_ = errno;
-      if (error_ == EEXIST) continue;
-      return;
-    }
-    error_ = 0;
-    file_ = io::FileHandle(fd);
-    if (kind == Kind::Staging) {
-      ::unlink(name.c_str());
-    } else {
-      name_ = std::move(name);
-    }
-    return;
+  std::string name;
+  file_ = MakeStandIn(folder_.fd(), name, error_);
+  if (!file_.IsOpen()) return;
+  if (kind == Kind::Staging) {
+    ::unlinkat(folder_.fd(), name.c_str(), 0);
+  } else {
+    name_ = std::move(name);
   }
 }
 
@@ -235,56 +245,76 @@ AnonymousFile& AnonymousFile::operator=(AnonymousFile&& other) noexcept {
   if (this != &other) {
     Drop();
     file_ = std::move(other.file_);
+    folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
     other.name_.clear();
-    folder_ = std::move(other.folder_);
     error_ = other.error_;
   }
   return *this;
 }
 
 void AnonymousFile::Drop() noexcept {
-  file_.Close();
-  if (!name_.empty()) ::unlink(name_.c_str());
+  if (!name_.empty()) ::unlinkat(folder_.fd(), name_.c_str(), 0);
   name_.clear();
+  file_.Close();
+  folder_.Close();
+}
+
+int AnonymousFile::LinkUnderFreshName(std::string& name) noexcept {
+  RemoveAbandonedStandIns(folder_.fd());
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    name = FreshStandInName();
+    error = LinkNameless(file_.fd(), folder_.fd(), name.c_str());
+  }
+  return error;
 }
 
 int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
   if (!file_.IsOpen()) return EBADF;
-  if (!replace) {
-    if (name_.empty()) return LinkNameless(file_.fd(), path);
-    if (::link(name_.c_str(), path.c_str()) != 0) return errno;
-    ::unlink(name_.c_str());
-    name_.clear();
-    return 0;
-  }
-
-  struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0) {
-    if (S_ISREG(old.st_mode)) {
-      // Owner first: a change of owner clears the set-id bits of the mode.
-      // Only a privileged run may give a file away; others keep their own.
-      [[maybe_unused]] const int owned = ::fchown(file_.fd(), old.st_uid, old.st_gid);
-      if (::fchmod(file_.fd(), old.st_mode & 07777) != 0) return errno;
-    } else if (!S_ISLNK(old.st_mode)) {
-      return EEXIST;
+  const int folder = folder_.fd();
+  const std::string target = NameOf(path);
+  if (replace) {
+    struct stat old {};
+    if (::fstatat(folder, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISREG(old.st_mode)) {
+        if (IsReadOnlyFile(folder, target.c_str())) return EACCES;
+        if (const int error = CarryRights(folder, target.c_str(), old, file_.fd()); error != 0) {
+          return error;
+        }
+      } else if (!S_ISLNK(old.st_mode)) {
+        return EEXIST;
+      }
     }
+  }
+  // The data is on the disk before any name leads to it: a power cut right
+  // after the rename finds the new file whole, not empty. EINVAL: a file
+  // system that keeps nothing on a disk.
+  if (::fdatasync(file_.fd()) != 0 && errno != EINVAL) return errno;
+
+  if (!replace) {
+    const int error = name_.empty()
+                          ? LinkNameless(file_.fd(), folder, target.c_str())
+                          : (::linkat(folder, name_.c_str(), folder, target.c_str(), 0) == 0
+                                 ? 0
+                                 : errno);
+    if (error != 0) return error;
+    if (!name_.empty()) ::unlinkat(folder, name_.c_str(), 0);
+    name_.clear();
+    SyncFolder(folder);
+    return 0;
   }
   std::string staged = name_;
   if (staged.empty()) {
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-      staged = FreshName(folder_);
-      error = LinkNameless(file_.fd(), staged);
-    }
-    if (error != 0) return error;
+    if (const int error = LinkUnderFreshName(staged); error != 0) return error;
   }
-  if (::rename(staged.c_str(), path.c_str()) != 0) {
+  if (::renameat(folder, staged.c_str(), folder, target.c_str()) != 0) {
     const int error = errno;
-    if (name_.empty()) ::unlink(staged.c_str());
+    if (name_.empty()) ::unlinkat(folder, staged.c_str(), 0);
     return error;
   }
   name_.clear();
+  SyncFolder(folder);
   return 0;
 }
 

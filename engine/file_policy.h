@@ -14,7 +14,13 @@
 //   renaming that over the old file. Whatever stood at the path before (a
 //   file, a symbolic or hard link) is replaced, never written through, and
 //   stays byte for byte as it was when the output is not put in place.
-// - Only regular files and links are ever replaced; nothing else is removed.
+// - An output reaches the disk before it takes the old file's place, and
+//   its folder is synced after: a power cut leaves the old file or the new.
+// - Everything of an output happens relative to its folder's descriptor,
+//   opened once; a replaced file passes its rights on to the new one; a
+//   file the user may not write is not replaced.
+// - Only regular files and links are ever replaced; nothing else is
+//   removed, but for stand-ins that killed runs left behind.
 #pragma once
 
 #include <span>
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "output_folder.h"
 
 namespace quarnel::files {
 
@@ -49,9 +56,10 @@ class Refusals {
   std::vector<std::string> reasons_;
 };
 
-// An anonymous file in a folder. Where the file system cannot make one, a
-// freshly named file stands in; a staging file loses that name at once, an
-// output keeps it until it is put in place or dropped.
+// An anonymous file in an output's folder. Where the file system cannot
+// make one, a freshly named stand-in takes its place; a staging file loses
+// that name at once, an output keeps it until it is put in place or
+// dropped. Either kind is locked as in use while it is open (stand_ins.h).
 class AnonymousFile {
  public:
   enum class Kind { Staging, Output };
@@ -62,7 +70,7 @@ class AnonymousFile {
   AnonymousFile() = default;
   // Creates the file in `folder`; on failure fd() is negative and error()
   // tells why.
-  AnonymousFile(const std::string& folder, Kind kind);
+  AnonymousFile(const OutputFolder& folder, Kind kind);
   AnonymousFile(AnonymousFile&& other) noexcept { *this = std::move(other); }
   AnonymousFile& operator=(AnonymousFile&& other) noexcept;
   AnonymousFile(const AnonymousFile&) = delete;
@@ -75,26 +83,32 @@ class AnonymousFile {
   // Closes the file and removes its stand-in name, if it has one.
   void Drop() noexcept;
 
-  // Gives the file a name in its folder, `path`; it must lie in the folder
-  // the file was made in. With `replace`, whatever stood there is replaced
-  // and the mode bits (and, where allowed, the owner) of a regular file
-  // there are kept; without, nothing that exists at `path` is touched and
+  // Gives the file a name in its folder, the last part of `path`, once its
+  // data is on the disk; the folder is synced after. With `replace`,
+  // whatever stood there is replaced, and a regular file there passes on
+  // its rights (file_rights.h) or, where the user may not write it, is
+  // kept (EACCES); without, nothing that exists at `path` is touched and
   // placing fails with EEXIST. Returns 0 or the errno of the failure, in
   // which case the file stays anonymous.
   int PlaceAt(const std::string& path, bool replace) noexcept;
 
  private:
+  int LinkUnderFreshName(std::string& name) noexcept;
+
   io::FileHandle file_;
+  io::FileHandle folder_;  // the output folder's descriptor, for this file
   std::string name_;  // the stand-in's name while it has one
-  std::string folder_;
   int error_ = 0;
 };
 
 // The folder part of a path ("." for a bare name), for AnonymousFile.
 std::string FolderOf(const std::string& path);
 
-// Whether a regular file, a link or anything at all stands at `path`.
-enum class Occupant { Nothing, ReplaceableFile, Other };
+// Whether a regular file, a link or anything at all stands at `path`; and,
+// looked up in the folder, whether a file there is one the user may not
+// write.
+enum class Occupant { Nothing, ReplaceableFile, ReadOnlyFile, Other };
 Occupant OccupantOf(const std::string& path) noexcept;
+Occupant OccupantOf(const OutputFolder& folder, const std::string& path) noexcept;
 
 }  // namespace quarnel::files

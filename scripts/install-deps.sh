@@ -17,9 +17,12 @@ build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev libbenchmark-dev)
 # The test suite: GoogleTest, the window on a virtual X server, VTK's own
 # legacy reader, groff for the manual pages, clang for the brief fuzz run,
 # openbox and xprop for the window under a window manager, the desktop-file
-# checkers and ImageMagick for the icons.
+# checkers and ImageMagick for the icons; XFS (a power cut), exFAT through
+# FUSE (no nameless files, names blind to case), and the ACL and attribute
+# tools for the tests of how outputs are put in place.
 tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-base
-       clang libclang-rt-14-dev openbox x11-utils imagemagick appstream desktop-file-utils)
+       clang libclang-rt-14-dev openbox x11-utils imagemagick appstream desktop-file-utils
+       xfsprogs exfat-fuse exfatprogs acl attr)
 # Optional: bench/run.sh (mawk, GNU time); scripts/screenshot.sh needs no
 # more than the tests do.
 tools=(mawk time)

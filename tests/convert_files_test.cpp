@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "number_text.h"
@@ -146,16 +147,15 @@ TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
   {
     const std::string fifo = dir_ / "pipe.xyz";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Holding a reading end lets the lines wait in the pipe once written.
-    const int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    const int writer = ::open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(holder, 0);
-    ASSERT_GE(writer, 0);
-    const std::string lines = Repeated("4 5 6\n", 12);
-    ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    ::close(writer);
+    // The writer's open waits for the run's, and the run's for the writer.
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);
+      const std::string lines = Repeated("4 5 6\n", 12);
+      EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+      ::close(fd);
+    });
     EXPECT_TRUE(Run({fifo}, false).empty());
-    ::close(holder);
+    writer.join();
     EXPECT_EQ(ReadFile(dir_ / "pipe.vtk"), OutputOfSamePoints(12, point, "6.000000"));
   }
 

@@ -51,6 +51,8 @@ std::vector<FaultCase> Cases() {
     {"input fails to read", {Kind::ReadFails, "/b.xyz"}, "cannot read input"},
     {"output cannot be put in place", {Kind::RenameFails, "/b.vtk"},
      "cannot put output in place"},
+    {"scalar staging data cannot be made", {Kind::MakeFails, "", testing::kNamelessScalars},
+     "cannot create staging data"},
   };
   std::string pointsMove;
   for (int i = 0; i < 9; ++i) pointsMove += "4 5 6\n";
@@ -90,6 +92,9 @@ TEST(IoFault, OnlyThePathWhereItHappensFails) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].position, 1);
     EXPECT_NE(problems[0].message.find(c.problem), std::string::npos) << problems[0].message;
+    // The one cause is told, not what it left behind.
+    EXPECT_EQ(problems[0].message.find("Bad file descriptor"), std::string::npos)
+        << problems[0].message;
     EXPECT_NE(problems[0].message.find("b.vtk was left as it was"), std::string::npos)
         << problems[0].message;
     EXPECT_EQ(notified, (std::vector<std::int32_t>{2, 1, 0}));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert_files.h"
@@ -146,9 +147,11 @@ TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
   ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
   WriteFile(dir_ / "out.xyz", "1 2 3\n");
   WriteFile(dir_ / "a.xyz", "1 2 3\n");
-  // Converting once, a pipe with nobody at its other end reads as empty;
-  // a pipe at an output path is never replaced.
+  // Converting once, a pipe whose writer gives nothing reads as empty; a
+  // pipe at an output path is never replaced.
+  std::thread writer([&] { ::close(::open((dir_ / "pipe.xyz").c_str(), O_WRONLY)); });
   auto problems = Run({dir_ / "pipe.xyz", dir_ / "out.xyz"});
+  writer.join();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].message.find("not a regular file"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(dir_ / "out.vtk"));

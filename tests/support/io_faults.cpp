@@ -14,6 +14,8 @@ int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int fd, void* data, size_t size);
 ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_rename(const char* from, const char* to);
+int __real_openat(int folder, const char* path, int flags, ...);
+int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
 ssize_t __real_preadv2(int fd, const struct iovec* parts, int count, off_t offset, int flags);
 }
 
@@ -65,20 +67,50 @@ int FailedIoCalls() { return failures.load(); }
 
 using quarnel::testing::IoFault;
 
+namespace {
+
+// Counts a nameless file just made, and marks it when it is the one the
+// fault is for.
+int CountNameless(int fd, int flags) {
+  using namespace quarnel::testing;
+  if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && current.kind != IoFault::Kind::None &&
+      current.kind != IoFault::Kind::MakeFails) {  // counted as it is tried
+    if (namelessMade++ == current.nameless) namelessTarget = fd;
+  }
+  return fd;
+}
+
+bool TakesMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
+
+}  // namespace
+
 extern "C" int __wrap_open(const char* path, int flags, ...) {
   int mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+  if (TakesMode(flags)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, int);
+    va_end(args);
+  }
+  return CountNameless(__real_open(path, flags, mode), flags);
+}
+
+extern "C" int __wrap_openat(int folder, const char* path, int flags, ...) {
+  int mode = 0;
+  if (TakesMode(flags)) {
     va_list args;
     va_start(args, flags);
     mode = va_arg(args, int);
     va_end(args);
   }
   using namespace quarnel::testing;
-  const int fd = __real_open(path, flags, mode);
-  if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && current.kind != IoFault::Kind::None) {
-    if (namelessMade++ == current.nameless) namelessTarget = fd;
+  if ((flags & O_TMPFILE) == O_TMPFILE && current.kind == IoFault::Kind::MakeFails &&
+      namelessMade++ == current.nameless) {
+    ++failures;
+    errno = EMFILE;
+    return -1;
   }
-  return fd;
+  return CountNameless(__real_openat(folder, path, flags, mode), flags);
 }
 
 extern "C" ssize_t __wrap_read(int fd, void* data, size_t size) {
@@ -113,6 +145,17 @@ extern "C" int __wrap_rename(const char* from, const char* to) {
     return -1;
   }
   return __real_rename(from, to);
+}
+
+extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  using namespace quarnel::testing;
+  const std::string target = toFolder == AT_FDCWD ? std::string(to) : PathOf(toFolder) + "/" + to;
+  if (current.kind == IoFault::Kind::RenameFails && EndsWith(target, current.nameSuffix)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_renameat(fromFolder, from, toFolder, to);
 }
 
 extern "C" ssize_t __wrap_preadv2(int fd, const struct iovec* parts, int count, off_t offset,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,29 @@ ChildProcess::ChildProcess(const Launch& launch) {
 
   int pipeEnds[2] = {-1, -1};
   if (launch.stdoutToClosedPipe && ::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  // Another user may not reach the build folder (a clone in root's home or
+  // in a private temporary folder): the programs (the converter, an
+  // emulator's target) run from copies in the capture folder, opened up
+  // for entering only.
+  std::vector<std::string> args = launch.args;
+  if (launch.user) {
+    ::chmod(captureFolder_.c_str(), 0711);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      std::error_code error;
+      const auto status = fs::status(args[i], error);
+      if (error || !fs::is_regular_file(status) ||
+          (status.permissions() & fs::perms::owner_exec) == fs::perms::none) {
+        continue;
+      }
+      const std::string copy = captureFolder_ + "/program" + std::to_string(i);
+      fs::copy_file(args[i], copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+      args[i] = copy;
+    }
+  }
   std::vector<char*> argv;
-  for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   pid_ = ::fork();
@@ -52,7 +74,8 @@ ChildProcess::ChildProcess(const Launch& launch) {
       const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
-    if (launch.user && (::setgroups(0, nullptr) != 0 || ::setgid(*launch.user) != 0 ||
+    if (launch.user && (::setgroups(launch.groups.size(), launch.groups.data()) != 0 ||
+                        ::setgid(*launch.user) != 0 ||
                         ::setuid(*launch.user) != 0)) {
       ::_exit(126);
     }

@@ -17,7 +17,10 @@ struct Launch {
   std::vector<std::string> args;  // the program first
   std::string workingDirectory;   // empty: this process's
   std::optional<rlim_t> fileSizeLimit;
-  std::optional<uid_t> user;      // switch to this user (needs root)
+  // Switch to this user, and its group of the same number (needs root);
+  // programs under folders it may not enter are run from a copy it can.
+  std::optional<uid_t> user;
+  std::vector<gid_t> groups;      // the user's supplementary groups
   bool stdoutToClosedPipe = false;
   bool stdoutClosed = false;       // no descriptor 1 at all (">&-")
   std::vector<int> ignoredSignals;  // ignored when the program starts (nohup)
@@ -45,7 +48,7 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
-  std::string captureFolder_;
+  std::string captureFolder_;  // also holds the copies of programs for another user
   bool waited_ = false;
 };
 

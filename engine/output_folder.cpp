@@ -1,0 +1,30 @@
+#include "output_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quarnel::files {
+
+OutputFolder::OutputFolder(const std::string& path) {
+  // Read access lets the folder be synced; a folder that may be written and
+  // entered but not listed is opened to look names up only.
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  fd_ = io::FileHandle(fd);
+}
+
+void SyncFolder(int folderFd) noexcept {
+  // EBADF: opened to look names up only; EINVAL: a file system that keeps
+  // no folders on a disk of its own.
+  [[maybe_unused]] const int synced = ::fsync(folderFd);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+}  // namespace quarnel::files

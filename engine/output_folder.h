@@ -1,0 +1,36 @@
+// The folder an output goes to, opened once for the whole of that output.
+// Every file of the output is made, looked at, linked and renamed relative
+// to this descriptor, never by its path again: once the folder is open, a
+// folder of the path renamed away and replaced by a link (by anyone who may
+// write a parent) cannot send the output anywhere else.
+#pragma once
+
+#include <string>
+
+#include "file_io.h"
+
+namespace quarnel::files {
+
+class OutputFolder {
+ public:
+  // Opens `path` (following links as of now); on failure fd() is negative
+  // and error() tells why.
+  explicit OutputFolder(const std::string& path);
+
+  [[nodiscard]] int fd() const noexcept { return fd_.fd(); }
+  [[nodiscard]] int error() const noexcept { return error_; }
+
+ private:
+  io::FileHandle fd_;
+  int error_ = 0;
+};
+
+// Makes the folder's entries (a link, a rename) last through a power cut:
+// best effort, as the entry is already in place when this is called; a
+// folder that could only be opened to look up names is not synced.
+void SyncFolder(int folderFd) noexcept;
+
+// The last part of a path: its name in its folder.
+std::string NameOf(const std::string& path);
+
+}  // namespace quarnel::files

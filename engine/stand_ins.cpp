@@ -1,0 +1,138 @@
+#include "stand_ins.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace quarnel::files {
+namespace {
+
+constexpr std::string_view kPrefix = ".quarnel-";
+constexpr std::size_t kRandomLetters = 12;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// A stand-in unchanged for this long is no file being made right now.
+constexpr std::time_t kAbandonedAfterSeconds = 5;
+
+bool SameFile(const struct stat& a, const struct stat& b) noexcept {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in the folder is still the file open at `fd`.
+bool StillNamed(int folderFd, const std::string& name, int fd) noexcept {
+  struct stat named {}, open {};
+  return ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+// Removes the stand-in `name` when it was abandoned.
+//
+// The races, and why each is safe:
+// - Its run still holds it: the lock cannot be taken, and it stays.
+// - Its run has just made it and not yet locked it: it is seconds younger
+//   than an abandoned one, and stays; should the run be held up between the
+//   two for longer than that (stopped, swapped out), the run finds, once it
+//   holds the lock, that its name is gone (StillNamed), and makes another.
+// - The run tries its lock while this holds it (for a look at a file
+//   that turns out young): the run's lock fails (it never waits), and the
+//   run removes its name and makes another.
+// - The name is removed or renamed by someone else between the look and the
+//   removal, and a new file takes the name: only a run making a fresh
+//   random name could, which does not happen; the file is checked to be
+//   the one named right before.
+// - Something other than a regular file bears the name (a link, a FIFO): it
+//   is opened without following links and without waiting, and left.
+void RemoveIfAbandoned(int folderFd, const std::string& name) noexcept {
+  // Read and write: an exclusive lock on a network share needs a file open
+  // for writing.
+  const io::FileHandle file(
+      ::openat(folderFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen() || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return;
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  const std::time_t changed = std::max(info.st_mtime, info.st_ctime);
+  if (std::time(nullptr) - changed < kAbandonedAfterSeconds) return;
+  if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+}  // namespace
+
+std::string FreshStandInName() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+    bits = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+           static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&bits)) ^
+           static_cast<std::uint64_t>(std::time(nullptr));
+  }
+  std::string name(kPrefix);
+  for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 36) name += kLetters[bits % 36];
+  return name;
+}
+
+bool IsStandInName(std::string_view name) noexcept {
+  return name.size() == kPrefix.size() + kRandomLetters && name.starts_with(kPrefix) &&
+         name.find_first_not_of(kLetters, kPrefix.size()) == std::string_view::npos;
+}
+
+bool LockAsInUse(int fd) noexcept { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept {
+  RemoveAbandonedStandIns(folderFd);
+  error = EEXIST;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = FreshStandInName();
+    io::FileHandle file(::openat(folderFd, name.c_str(),
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.IsOpen()) {
+      error = errno;
+      if (error == EEXIST) continue;
+      break;
+    }
+    // Between the making and the lock, a cleaning run may hold it or have
+    // removed it (see RemoveIfAbandoned): then another name is taken.
+    if (LockAsInUse(file.fd()) && StillNamed(folderFd, name, file.fd())) {
+      error = 0;
+      return file;
+    }
+    if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
+  }
+  name.clear();
+  return {};
+}
+
+void RemoveAbandonedStandIns(int folderFd) noexcept {
+  struct stat folder {};
+  if (::fstat(folderFd, &folder) != 0) return;
+  static std::mutex mutex;
+  static std::set<std::pair<dev_t, ino_t>> looked;
+  {
+    const std::lock_guard lock(mutex);
+    if (!looked.emplace(folder.st_dev, folder.st_ino).second) return;
+  }
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* const listing = ::fdopendir(listFd);
+  if (listing == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsStandInName(entry->d_name)) found.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : found) RemoveIfAbandoned(folderFd, name);
+}
+
+}  // namespace quarnel::files
