@@ -49,10 +49,11 @@ cmake --build "$cross" -j"$jobs" --target quarnel-convert engine_tests cli_tests
 }
 
 # The tests, each program under qemu (CTest knows the emulator). The file
-# safety of whole processes (signals, concurrent runs, full disks) is the
-# kernel's and the same on every processor: it runs natively only.
+# safety of whole processes (signals, concurrent runs, full disks, outputs
+# placed on mounted file systems, as other users) is the kernel's and the
+# same on every processor: it runs natively only.
 ctest --test-dir "$cross" --output-on-failure -j"$jobs" --timeout 600 \
-  -E '^(fuzz_brief|bench_numbers_runs)$|io_fault|^SafeFilesTest\.'
+  -E '^(fuzz_brief|bench_numbers_runs)$|io_fault|^SafeFilesTest\.|^PlacementTest\.'
 
 # The same bytes as this machine's converter.
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
