@@ -3,17 +3,29 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QWidget>
 
 #include "dispatch.h"
 #include "qt_text.h"
 
-TButton::TButton(TComponent* Owner, QAbstractButton* button) : TComponent(Owner) {
+bool TWinControl::Enabled() const { return widget_->isEnabled(); }
+
+void TWinControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+// The focus within its window, also while another window is active.
+bool TWinControl::Focused() const { return widget_->window()->focusWidget() == widget_; }
+
+void TWinControl::SetFocus() { widget_->setFocus(); }
+
+TButton::TButton(TComponent* Owner, QAbstractButton* button) : TWinControl(Owner, button) {
   QObject::connect(button, &QAbstractButton::clicked, button, [this] {
     DispatchEvent([this] {
       if (OnClick) OnClick(this);
     });
   });
 }
+
+TCheckBox::TCheckBox(TComponent* Owner, QCheckBox* box) : TWinControl(Owner, box), box_(box) {}
 
 bool TCheckBox::Checked() const { return box_->isChecked(); }
 
