@@ -31,7 +31,10 @@ bool TCheckBox::Checked() const { return box_->isChecked(); }
 
 TListBox::TItems& TListBox::TItems::operator=(const std::vector<std::string>& lines) {
   list_->clear();
-  for (const std::string& line : lines) list_->addItem(PathText(line));
+  for (const std::string& line : lines) {
+    auto* item = new QListWidgetItem(PathText(line), list_);  // the list owns it
+    item->setToolTip(item->text());
+  }
   // The view lays its items out on a timer; paint now, with the new items.
   list_->doItemsLayout();
   list_->repaint();

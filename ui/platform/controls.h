@@ -52,7 +52,8 @@ class TCheckBox : public TWinControl {
 class TListBox : public TComponent {
  public:
   // The entries of the list. Assigning a whole list and deleting one entry
-  // both redraw the list at once.
+  // both redraw the list at once. A long entry loses its middle on screen;
+  // its tooltip holds all of it.
   class TItems {
    public:
     explicit TItems(QListWidget* list) : list_(list) {}

@@ -134,7 +134,9 @@ class Loader {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSortingEnabled(false);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setTextElideMode(Qt::ElideNone);
+        // A long path loses its middle, so that the file's name stays in
+        // view; the whole path is the entry's tooltip.
+        list->setTextElideMode(Qt::ElideMiddle);
         return std::make_unique<TListBox>(&form_, list);
       }
       case ControlKind::OpenDialog: {
