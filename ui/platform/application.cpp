@@ -72,7 +72,7 @@ void ShowBox(QWidget* owner, const std::string& title, const std::string& messag
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     return;
   }
-  ErrorBox box(owner, Text(title), Text(message), icon);
+  ErrorBox box(owner, Text(title), MessageText(message), icon);
   box.exec();
 }
 
