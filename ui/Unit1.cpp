@@ -100,8 +100,16 @@ void TForm1::STARTClick(TObject* /*Sender*/) {
   OpenDialog1->FileName = "*.xyz";
   if (!OpenDialog1->Execute()) return;
   Form1->Refresh();
-  ListBox1->Items = OpenDialog1->Files;
-  const bool normalize = Normieren->Checked();
+  Convert(OpenDialog1->Files, Normieren->Checked());
+}
+
+void TForm1::ConvertGiven(const std::vector<std::string>& files) {
+  if (running_ || files.empty()) return;
+  Convert(files, false);
+}
+
+void TForm1::Convert(const std::vector<std::string>& files, bool normalize) {
+  ListBox1->Items = files;
   LastRunWarnings.clear();
   StopRun = false;
   std::vector<quarnel::ConversionProblem> problems;
@@ -110,7 +118,7 @@ void TForm1::STARTClick(TObject* /*Sender*/) {
     const RunMark mark(running_, [this] {
       if (closeWhenStopped_) Close();
     });
-    problems = ConversionRun(OpenDialog1->Files, normalize, [this](std::int32_t /*position*/) {
+    problems = ConversionRun(files, normalize, [this](std::int32_t /*position*/) {
       ListBox1->Items.Delete(ListBox1->Items.Count() - 1);
       Form1->Refresh();
     });

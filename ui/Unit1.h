@@ -27,8 +27,12 @@ class TForm1 : public TForm {
   TLabel* Label2 = Component<TLabel>("Label2");
 
   void STARTClick(TObject* Sender);
+  // Converts `files` as one run, as if they had been chosen in the dialog
+  // with Normieren unticked: the files given on the command line.
+  void ConvertGiven(const std::vector<std::string>& files);
 
  private:
+  void Convert(const std::vector<std::string>& files, bool normalize);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
 
   bool running_ = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "dispatch.h"
 #include "display_check.h"
 #include "error_box.h"
 #include "form.h"
@@ -62,6 +63,12 @@ void TApplication::Run() {
   QCoreApplication::setApplicationName(Text(Title));
   forms_.front()->Show();
   QApplication::exec();
+}
+
+void TApplication::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      qtApplication_ ? static_cast<QObject*>(qtApplication_.get()) : QCoreApplication::instance(),
+      [call = std::move(call)] { DispatchEvent(call); }, Qt::QueuedConnection);
 }
 
 namespace {
