@@ -27,12 +27,25 @@ class TForm1 : public TForm {
   TLabel* Label2 = Component<TLabel>("Label2");
 
   void STARTClick(TObject* Sender);
+  // Converts `files` as one run, as if they had been chosen in the dialog
+  // with Normieren unticked: the files given on the command line.
+  void ConvertGiven(const std::vector<std::string>& files);
+
+ private:
+  void Convert(const std::vector<std::string>& files, bool normalize);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+  bool running_ = false;
+  bool closeWhenStopped_ = false;
 };
 
 extern TForm1* Form1;
 
-// The run STARTClick starts: the engine's ConvertFiles. Kept in a variable
-// so that the window can be tested with a stand-in that runs on cue.
+// The run STARTClick starts: the engine's ConvertFiles, on a worker thread
+// while the window goes on painting, with OnFileConverted handed back to
+// the window's thread; closing the window stops it at the next line. Kept
+// in a variable so that the window can be tested with a stand-in that runs
+// on cue (on the window's thread).
 using TConversionRun = std::function<std::vector<quarnel::ConversionProblem>(
     std::span<const std::string> paths, bool normalize, const quarnel::FileConvertedHandler& OnFileConverted)>;
 extern TConversionRun ConversionRun;

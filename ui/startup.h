@@ -1,5 +1,9 @@
 // The program's start-up: set up the application object, create the main
-// window and run until it is closed. Always returns 0.
+// window, convert the files given (if any) as one run once the window is
+// up, and run until the window is closed. Always returns 0.
 #pragma once
 
-int QuarnelMain();
+#include <string>
+#include <vector>
+
+int QuarnelMain(const std::vector<std::string>& files = {});

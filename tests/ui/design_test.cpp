@@ -130,6 +130,26 @@ TEST_F(DesignTest, ListRowsAreSeventeenPixelsHigh) {
   EXPECT_EQ(RowsOnScreen(), 3) << "assigning the items draws them at once";
 }
 
+// A path wider than the list loses its middle, so that the file's name stays
+// in view; hovering an entry shows the whole path, a name that is not UTF-8
+// as Latin-1 as in the dialog.
+TEST_F(DesignTest, ListedPathsKeepTheirNamesInViewAndShowAllOnHover) {
+  const std::string longPath = "/data/" + std::string(300, 'f') + "/hill.xyz";
+  form_->ListBox1->Items = {longPath, "/a/short.xyz", "/a/H\xF6he.xyz"};
+  EXPECT_EQ(List()->textElideMode(), Qt::ElideMiddle);
+  const QStringList shown = {Q(longPath), "/a/short.xyz", "/a/H\u00F6he.xyz"};
+  for (int i = 0; i < List()->count(); ++i) {
+    SCOPED_TRACE(i);
+    const QPoint centre = List()->visualItemRect(List()->item(i)).center();
+    QHelpEvent hover(QEvent::ToolTip, centre, List()->viewport()->mapToGlobal(centre));
+    QApplication::sendEvent(List()->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), shown[i]);
+    QToolTip::hideText();
+    WaitUntil([] { return !QToolTip::isVisible(); });
+  }
+}
+
 TEST_F(DesignTest, OnlyTheCheckBoxShowsAHint) {
   for (const ControlDesign& row : TForm1Design.controls) {
     if (row.kind == ControlKind::OpenDialog) continue;

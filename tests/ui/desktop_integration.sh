@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a Linux desktop
 # reads from it: the programs, a valid desktop entry with one main category,
-# valid AppStream metainfo, and the icon as SVG and as PNGs of every size.
+# valid AppStream metainfo, the type of .xyz point files the entry opens,
+# and the icon as SVG and as PNGs of every size.
 # Usage: desktop_integration.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -26,6 +27,17 @@ for category in $(sed -n 's/^Categories=//p' "$entry" | tr ';' ' '); do
   esac
 done
 [ "$main" -eq 1 ] || fail "desktop entry has $main main categories, not one"
+
+grep -qx 'Exec=quarnel %F' "$entry" || fail "desktop entry does not hand the files over"
+mime=$share/mime/packages/org.quarnel.Quarnel.xml
+[ -f "$mime" ] || fail "MIME type is not installed"
+type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")
+grep -qx "MimeType=$type;" "$entry" || fail "desktop entry does not open $type"
+grep -q '<glob pattern="\*.xyz" weight="10"/>' "$mime" || fail "*.xyz is not a glob of low weight"
+if command -v update-mime-database >/dev/null; then
+  update-mime-database "$share/mime" || fail "MIME type is not valid"
+  grep -qx "10:$type:\*.xyz" "$share/mime/globs2" || fail "*.xyz does not name $type"
+fi
 
 metainfo=$share/metainfo/org.quarnel.Quarnel.metainfo.xml
 [ -f "$metainfo" ] || fail "metainfo is not installed"

@@ -37,11 +37,17 @@ TEST_F(KeyboardTest, TabVisitsStartNormierenAndTheListOnly) {
 }
 
 TEST_F(KeyboardTest, ReturnEnterAndSpacePressTheFocusedStart) {
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-    SCOPED_TRACE(key);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // The keypad's Enter arrives with the keypad modifier.
+  for (const Case c : {Case{Qt::Key_Return, Qt::NoModifier}, Case{Qt::Key_Enter, Qt::NoModifier},
+                       Case{Qt::Key_Enter, Qt::KeypadModifier}, Case{Qt::Key_Space, Qt::NoModifier}}) {
+    SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers.toInt());
     Control("START")->setFocus();
     ModalDriver driver({Cancel()});
-    QTest::keyClick(Control("START"), key);
+    QTest::keyClick(Control("START"), c.key, c.modifiers);
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
   }
 }

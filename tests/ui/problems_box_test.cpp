@@ -1,11 +1,14 @@
 // The box that lists a run's problems: caption and error icon, one entry
 // per line, and a size that fits the screen at any count and length, with
 // OK in view and every entry reachable by scrolling.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 
 #include "platform/error_box.h"
 #include "window_fixture.h"
@@ -53,6 +56,53 @@ TEST_F(ProblemsBoxTest, FitsTheScreenAtAnyCountWithOkInView) {
       EXPECT_GT(horizontalRange, 0) << "a long entry is reached by scrolling sideways";
     }
   }
+}
+
+// Ctrl+C, wherever the focus is in the box, and the Copy button put every
+// line on the clipboard, not only the current one; the box stays open.
+TEST_F(ProblemsBoxTest, CopiesAllItsLines) {
+  struct Case {
+    const char* how;
+    std::function<void(ErrorBox&)> copy;
+  };
+  const Case cases[] = {
+      {"Ctrl+C on OK", [](ErrorBox& b) { QTest::keyClick(b.OkButton(), Qt::Key_C, Qt::ControlModifier); }},
+      {"Ctrl+C in the list",
+       [](ErrorBox& b) {
+         b.Lines()->setCurrentRow(1);
+         QTest::keyClick(b.Lines(), Qt::Key_C, Qt::ControlModifier);
+       }},
+      {"Copy button", [](ErrorBox& b) { QTest::mouseClick(b.CopyButton(), Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QGuiApplication::clipboard()->clear();
+    ConversionRun = EveryFileFails("cannot be read");
+    QStringList entries;
+    QString copied;
+    bool stillOpen = false;
+    ClickStart({Choose(QuotedNames(3, 4)), InErrorBox([&](ErrorBox& b) {
+                  entries = Entries(b);
+                  c.copy(b);
+                  copied = QGuiApplication::clipboard()->text();
+                  stillOpen = b.isVisible();
+                })});
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(copied, entries.join('\n'));
+    EXPECT_TRUE(stillOpen);
+  }
+}
+
+// A name that is not UTF-8 reads as Latin-1, as the dialog lists it, not
+// as replacement characters; UTF-8 names on other lines stay UTF-8.
+TEST_F(ProblemsBoxTest, NamesReadAsTheDialogShowsThem) {
+  ConversionRun = [](std::span<const std::string>, bool, const quarnel::FileConvertedHandler&) {
+    return std::vector<quarnel::ConversionProblem>{{0, "/m/H\xF6he.xyz", "cannot be read"},
+                                                   {1, "/m/Gr\xC3\xB6\xC3\x9F" "e.xyz", "cannot be read"}};
+  };
+  QString caption, text;
+  ClickStart({Choose(QuotedNames(2, 1)), ReadMessageBox(&caption, &text)});
+  EXPECT_EQ(text, QString::fromUtf8("/m/H\u00F6he.xyz: cannot be read\n/m/Gr\u00F6\u00DFe.xyz: cannot be read"));
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
-// The program itself, started as a process: arguments change nothing and
-// the exit code is 0, also when start-up fails.
+// The program itself, started as a process: the arguments are files to
+// convert, never options of the toolkit, and the exit code is 0, also when
+// start-up fails.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "Unit1.h"
+#include "window_fixture.h"
 #include "startup.h"
 
 namespace {
@@ -72,7 +78,8 @@ TEST(StartUp, UnreachableDisplayEndsWithOurMessageAndNoTrace) {
 }
 
 // Qt would end the process at once on "-platform no-such-platform"; the
-// program never hands its arguments on, so it comes up and waits for the user.
+// program never hands its arguments on, so it comes up (telling that these
+// files cannot be converted) and waits for the user.
 TEST(StartUp, ArgumentsAreNotHandedToTheToolkit) {
   QTemporaryDir config;
   QProcessEnvironment env = Environment(true);
@@ -107,6 +114,65 @@ TEST(StartUp, RunsTheMainWindowUntilItIsClosed) {
   EXPECT_EQ(Application->Title, "Quarnel");
   EXPECT_EQ(QCoreApplication::applicationName(), "Quarnel");
   Form1 = nullptr;
+}
+
+std::string FileText(const QString& path) {
+  std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+  return file ? std::string(std::istreambuf_iterator<char>(file), {}) : "(none)";
+}
+
+// Files given on the command line, as the file manager gives them: the
+// window comes up, converts them as one run with Normieren unticked (b's
+// smaller x and y shift nothing), opens no dialog and stays open.
+TEST(StartUp, GivenFilesAreConvertedAndTheWindowStaysOpen) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.xyz"), b = dir.filePath("b.xyz");
+  for (const auto& [path, text] : {std::pair{a, "5 6 7\n"}, std::pair{b, "1 2 3\n"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  bool openAfterRun = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() != "Form1" || !widget->isVisible() || !QFile::exists(dir.filePath("a.vtk"))) continue;
+      QTest::qWait(100);  // a box or dialog would come up meanwhile
+      openAfterRun = widget->isVisible();
+      widget->close();
+    }
+  });
+  closer.start(10);
+  {
+    ModalDriver noDialog({});
+    EXPECT_EQ(QuarnelMain({a.toStdString(), b.toStdString()}), 0);
+  }
+  EXPECT_TRUE(openAfterRun);
+  EXPECT_NE(FileText(dir.filePath("a.vtk")).find("POINTS 1 float\r\n5.000000 6.000000 7.000000"), std::string::npos);
+  EXPECT_NE(FileText(dir.filePath("b.vtk")).find("POINTS 1 float\r\n1.000000 2.000000 3.000000"), std::string::npos);
+  Form1 = nullptr;
+}
+
+// The program started with a file name relative to its working folder, as
+// from a shell: converted, and the window stays up.
+TEST(StartUp, ProgramConvertsTheFilesItIsGiven) {
+  QTemporaryDir config, dir;
+  QFile input(dir.filePath("scan.xyz"));
+  ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+  input.write("1 2 3\n");
+  input.close();
+  QProcessEnvironment env = Environment(true);
+  env.insert("XDG_CONFIG_HOME", config.path());
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(dir.path());
+  program.start(QUARNEL_EXECUTABLE, {"scan.xyz"});
+  ASSERT_TRUE(program.waitForStarted());
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(dir.filePath("scan.vtk")); }, 20000));
+  EXPECT_FALSE(program.waitForFinished(1000)) << program.readAllStandardError().toStdString();
+  program.kill();
+  program.waitForFinished();
+  EXPECT_NE(FileText(dir.filePath("scan.vtk")).find("1.000000 2.000000 3.000000"), std::string::npos);
 }
 
 }  // namespace

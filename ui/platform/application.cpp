@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "dispatch.h"
 #include "display_check.h"
 #include "error_box.h"
 #include "form.h"
@@ -64,6 +65,12 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
+void TApplication::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      qtApplication_ ? static_cast<QObject*>(qtApplication_.get()) : QCoreApplication::instance(),
+      [call = std::move(call)] { DispatchEvent(call); }, Qt::QueuedConnection);
+}
+
 namespace {
 
 void ShowBox(QWidget* owner, const std::string& title, const std::string& message,
@@ -72,7 +79,7 @@ void ShowBox(QWidget* owner, const std::string& title, const std::string& messag
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     return;
   }
-  ErrorBox box(owner, Text(title), Text(message), icon);
+  ErrorBox box(owner, Text(title), MessageText(message), icon);
   box.exec();
 }
 

@@ -3,6 +3,7 @@
 // first thing by the program, and reachable through the global Application.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,10 @@ class TApplication : public TComponent {
 
   // Shows the main window and runs the event loop until it is closed.
   void Run();
+
+  // Has `call` run from the event loop once it runs (after what is already
+  // waiting there); what it throws is shown in the error box.
+  void Post(std::function<void()> call);
 
   // The error box: caption Title, the exception's message, an error icon and
   // an OK button. Without a running toolkit the message goes to stderr.

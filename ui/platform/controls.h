@@ -13,19 +13,35 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QWidget;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TButton : public TComponent {
+// What buttons and check boxes share: whether they take input (a disabled
+// control looks so and drops what reaches it) and the keyboard focus.
+class TWinControl : public TComponent {
+ public:
+  TWinControl(TComponent* Owner, QWidget* widget) : TComponent(Owner), widget_(widget) {}
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  bool Focused() const;
+  void SetFocus();
+
+ private:
+  QWidget* widget_;
+};
+
+class TButton : public TWinControl {
  public:
   TButton(TComponent* Owner, QAbstractButton* button);
 
   TNotifyEvent OnClick;
 };
 
-class TCheckBox : public TComponent {
+class TCheckBox : public TWinControl {
  public:
-  TCheckBox(TComponent* Owner, QCheckBox* box) : TComponent(Owner), box_(box) {}
+  TCheckBox(TComponent* Owner, QCheckBox* box);
 
   bool Checked() const;
 
@@ -36,7 +52,8 @@ class TCheckBox : public TComponent {
 class TListBox : public TComponent {
  public:
   // The entries of the list. Assigning a whole list and deleting one entry
-  // both redraw the list at once.
+  // both redraw the list at once. A long entry loses its middle on screen;
+  // its tooltip holds all of it.
   class TItems {
    public:
     explicit TItems(QListWidget* list) : list_(list) {}

@@ -26,7 +26,10 @@ class FormButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter comes with the keypad modifier, and is Enter all
+    // the same.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
       click();
       return;
     }
@@ -131,7 +134,9 @@ class Loader {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSortingEnabled(false);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setTextElideMode(Qt::ElideNone);
+        // A long path loses its middle, so that the file's name stays in
+        // view; the whole path is the entry's tooltip.
+        list->setTextElideMode(Qt::ElideMiddle);
         return std::make_unique<TListBox>(&form_, list);
       }
       case ControlKind::OpenDialog: {

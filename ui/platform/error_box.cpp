@@ -1,9 +1,11 @@
 #include "error_box.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +27,15 @@ constexpr int kMaxHeightPercent = 55;
 class LineList : public QListWidget {
  public:
   LineList(QWidget* parent, QSize limit) : QListWidget(parent), limit_(limit) {}
+
+  // Ctrl+C is the box's: it copies every line, not only the current one.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      event->ignore();
+      return;
+    }
+    QListWidget::keyPressEvent(event);
+  }
 
   QSize sizeHint() const override {
     const int frame = 2 * frameWidth();
@@ -78,6 +89,9 @@ ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& messa
   ok_->setDefault(true);
   ok_->setFocus();
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  copy_ = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
+  copy_->setAutoDefault(false);
+  connect(copy_, &QPushButton::clicked, this, &ErrorBox::CopyAll);
 
   auto* row = new QHBoxLayout;
   row->addWidget(icon, 0, Qt::AlignTop);
@@ -99,6 +113,20 @@ bool ErrorBox::event(QEvent* event) {
       break;
   }
   return handled;
+}
+
+void ErrorBox::CopyAll() const {
+  QStringList all;
+  for (int i = 0; i < lines_->count(); ++i) all << lines_->item(i)->text();
+  QGuiApplication::clipboard()->setText(all.join(QLatin1Char('\n')));
+}
+
+void ErrorBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyAll();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // Qt places the box over its window by the client area before the window

@@ -12,6 +12,11 @@ TForm::TForm(TComponent* Owner, const FormDesign& design, std::span<const Publis
   LoadedDesign loaded = LoadDesign(*this, design, methods);
   window_ = std::move(loaded.window);
   components_ = std::move(loaded.components);
+  window_->mayClose = [this] {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+  };
 }
 
 TForm::~TForm() = default;
@@ -29,6 +34,8 @@ void TForm::Refresh() {
 }
 
 void TForm::Show() { window_->show(); }
+
+void TForm::Close() { window_->close(); }
 
 TComponent* TForm::FindComponent(std::string_view name) const {
   for (const auto& component : components_) {

@@ -4,6 +4,7 @@
 // fields by name with Component<T>() in their initialisers.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -34,6 +35,13 @@ class TForm : public TComponent {
   // Repaints the window and all its controls now, without waiting for the
   // event loop.
   void Refresh();
+
+  // Closes the window, as the window manager's close button does; the last
+  // window closed ends the program.
+  void Close();
+
+  // Asked before the window closes: setting CanClose to false keeps it open.
+  std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
 
  protected:
   TForm(TComponent* Owner, const FormDesign& design, std::span<const PublishedMethod> methods);

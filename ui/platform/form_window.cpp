@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 
 FormWindow::FormWindow(const QRect& outer) : outer_(outer) {
@@ -33,4 +34,12 @@ bool FormWindow::event(QEvent* event) {
       break;
   }
   return handled;
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (mayClose && !mayClose()) {
+    event->ignore();
+    return;
+  }
+  QScrollArea::closeEvent(event);
 }

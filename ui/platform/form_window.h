@@ -8,14 +8,21 @@
 #include <QRect>
 #include <QScrollArea>
 
+#include <functional>
+
 class FormWindow : public QScrollArea {
  public:
   explicit FormWindow(const QRect& outer);
 
   QWidget* Client() const { return widget(); }
 
+  // Asked whenever the window is to be closed (by the window manager, the
+  // user or the program); a false answer keeps it open.
+  std::function<bool()> mayClose;
+
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QRect outer_;

@@ -18,6 +18,19 @@ inline QString PathText(std::string_view path) {
   if (utf8.hasError()) return QString::fromLatin1(path.data(), static_cast<qsizetype>(path.size()));
   return text;
 }
+// A message of several lines, each shown as PathText shows a path: a line
+// naming a file whose name is not UTF-8 reads as Latin-1, the others as
+// UTF-8.
+inline QString MessageText(std::string_view message) {
+  QString text;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = message.find('\n', from);
+    text += PathText(message.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return text;
+    text += QLatin1Char('\n');
+    from = end + 1;
+  }
+}
 // The bytes of a typed name.
 inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 inline QString Text(std::string_view text) {
