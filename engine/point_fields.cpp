@@ -159,7 +159,8 @@ const char* SkipSmallNumber(const char* p) noexcept {
 // The usual line: three numbers, each separator one character, no white
 // space at either end. Either reads the line as the general rules would,
 // or tells that it cannot (false), and the general rules read it. z's
-// value is read only when it is wanted (else it is left 0).
+// value is read only when it is wanted or its size is in doubt (else it is
+// left 0).
 template <bool kWithZ>
 bool ReadUsualLine(const char* line, const char* end, PointRead& out) noexcept {
   if (line == end || IsNumberWhiteSpace(static_cast<unsigned char>(*line)) ||
@@ -180,6 +181,13 @@ bool ReadUsualLine(const char* line, const char* end, PointRead& out) noexcept {
     zEnd = scan.end == zAt ? nullptr : scan.end;
   } else {
     zEnd = SkipSmallNumber(zAt);
+    if (zEnd == nullptr) {
+      // A large or unusual z: its value decides, read here rather than the
+      // whole line again.
+      const NumberScan scan = ScanNumber(zAt);
+      z = scan.value;
+      zEnd = scan.end == zAt ? nullptr : scan.end;
+    }
   }
   if (zEnd == nullptr) return false;
   unsigned separators = KindOf(*x.end) | KindOf(*y.end);
