@@ -190,8 +190,7 @@ std::vector<std::string> OutputPaths(const CommandLine& command) {
     if (!command.output.empty()) {
       outputs.push_back(command.output);
     } else if (!command.outputDir.empty()) {
-      const std::string beside = files::OutputPathFor(path);
-      const std::string name = beside.substr(beside.rfind('/') + 1);
+      const std::string name = files::NameOf(files::OutputPathFor(path));
       outputs.push_back(command.outputDir + (command.outputDir.ends_with('/') ? "" : "/") + name);
     } else {
       outputs.push_back(files::OutputPathFor(path));

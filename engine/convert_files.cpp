@@ -1,6 +1,5 @@
 #include "convert_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -309,7 +308,7 @@ class Run {
 
     // A pipe, a FIFO or a device that gave nothing gives an empty output
     // only where nothing stands yet: it never replaces an earlier result.
-    const bool gaveNothing = read.lines == 0 && input_.fileSize() == 0 && !IsRegularFile(inputs_[i]);
+    const bool gaveNothing = read.lines == 0 && !input_.regular();
     AnonymousFile& finished = moved.fd() >= 0 ? moved : output;
     const int placeError = finished.PlaceAt(outputPath, !gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
@@ -394,11 +393,6 @@ class Run {
     outputs.reserve(paths.size());
     for (const std::string& path : paths) outputs.push_back(files::OutputPathFor(path));
     return outputs;
-  }
-
-  static bool IsRegularFile(const std::string& path) noexcept {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
 
   // Opens an input. A FIFO's open waits for its writer; a signal that came

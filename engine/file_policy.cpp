@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "ascii_case.h"
 #include "file_rights.h"
 #include "stand_ins.h"
 #include "text_limits.h"
@@ -28,8 +29,7 @@ using Entry = std::tuple<dev_t, ino_t, std::string>;
 bool EntryOf(const std::string& path, Entry& entry) {
   struct stat folder {};
   if (::stat(FolderOf(path).c_str(), &folder) != 0) return false;
-  const std::size_t slash = path.rfind('/');
-  entry = {folder.st_dev, folder.st_ino, slash == std::string::npos ? path : path.substr(slash + 1)};
+  entry = {folder.st_dev, folder.st_ino, NameOf(path)};
   return true;
 }
 
@@ -61,7 +61,7 @@ std::string OutputPathFor(const std::string& inputPath) {
   const std::size_t nameAt = inputPath.rfind('/') + 1;  // 0 without a slash
   std::string_view name = std::string_view(inputPath).substr(nameAt);
   // A compressed input's output is named as its text's would be.
-  if (name.size() > 3 && EqualIgnoringCase(name.substr(name.size() - 3), ".gz")) {
+  if (name.size() > 3 && EqualIgnoringAsciiCase(name.substr(name.size() - 3), ".gz")) {
     name.remove_suffix(3);
   }
   // The extension starts at the last dot of the name, but a leading dot
@@ -71,13 +71,6 @@ std::string OutputPathFor(const std::string& inputPath) {
   return inputPath.substr(0, nameAt) + std::string(name) + ".vtk";
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -116,23 +109,14 @@ Occupant OccupantOf(const OutputFolder& folder, const std::string& path) noexcep
 
 namespace {
 
-// A name as a case-blind file system (FAT, exFAT, NTFS, many shares) would
-// compare it: two names that differ in the case of ASCII letters alone may
-// be one file there.
-std::string FoldedCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
-// The entry a path names, its file name in the case folded; an entry of
-// a folder that cannot be looked at is its spelling.
+// The entry a path names, its file name in the case folded, as a
+// case-blind file system (FAT, exFAT, NTFS, many shares) compares names:
+// two that differ in the case of ASCII letters alone may be one file
+// there. An entry of a folder that cannot be looked at is its spelling.
 Entry FoldedEntryOf(const std::string& path) {
   Entry entry;
   if (!EntryOf(path, entry)) entry = {0, 0, path};
-  std::get<2>(entry) = FoldedCase(std::get<2>(entry));
+  std::get<2>(entry) = AsciiLowered(std::get<2>(entry));
   return entry;
 }
 
@@ -149,8 +133,10 @@ Refusals::Refusals(std::span<const std::string> paths, std::span<const std::stri
                    bool normalize) {
   // Every listed input, by its entry with the case folded: no output may
   // land on one, whatever the case of its letters.
-  std::set<Entry> listed;
-  for (const std::string& path : paths) listed.insert(FoldedEntryOf(path));
+  std::vector<Entry> inputEntries;
+  inputEntries.reserve(paths.size());
+  for (const std::string& path : paths) inputEntries.push_back(FoldedEntryOf(path));
+  const std::set<Entry> listed(inputEntries.begin(), inputEntries.end());
   // The inputs that would write each output, and the paths of each file,
   // to refuse every input of a shared output or of a file listed twice.
   std::map<Entry, std::vector<std::size_t>> byOutput;
@@ -169,7 +155,7 @@ Refusals::Refusals(std::span<const std::string> paths, std::span<const std::stri
     }
     const std::string& output = outputs[i];
     const Entry outputEntry = FoldedEntryOf(output);
-    if (FoldedEntryOf(path) == outputEntry || SameFile(path, output)) {
+    if (inputEntries[i] == outputEntry || SameFile(path, output)) {
       reason = "its output would be the input file itself; not converted";
     } else if (listed.count(outputEntry) != 0) {
       reason = "its output " + output + " is also a listed input; not converted";

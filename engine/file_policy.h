@@ -39,9 +39,6 @@ namespace quarnel::files {
 // "scan.xyz" -> "scan.vtk", "scan.xyz.gz" -> "scan.vtk", "pts" -> "pts.vtk".
 std::string OutputPathFor(const std::string& inputPath);
 
-// Whether two names are equal but for the case of ASCII letters.
-bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
-
 // Decides which listed paths a run refuses.
 class Refusals {
  public:

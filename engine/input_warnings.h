@@ -93,14 +93,15 @@ class InputWarningCollector {
   }
 
   // A line read for conversion under the default rules and what it is,
-  // with the values of a point.
+  // with the values of a point. Those fit a float (the rules see to it):
+  // only their differences with the minima may not.
   void CheckLine(std::uint64_t lineNumber, std::string_view line, const PointRead& read) {
     if (lineNumber == 1) CheckEncoding(line, false);
     if (read.verdict != LineVerdict::Point) [[unlikely]] {
       NoteVerdict(lineNumber, line, read.verdict);
       if (!IsPoint(read.verdict)) return;
     }
-    CheckValues(lineNumber, line, read.x, read.y, read.z);
+    if (!shiftSurelyFits_) [[unlikely]] NoteValues(lineNumber, line, read.x, read.y, read.z);
   }
 
   // Moves what was noted into `out`, one entry per kind in the order of the
@@ -115,8 +116,7 @@ class InputWarningCollector {
     std::string excerpt;
   };
 
-  // The values as written: those of a point always fit a float, but not
-  // always their differences with the minima.
+  // The values as written: x and y shifted, if they are.
   void CheckValues(std::uint64_t lineNumber, std::string_view line, double x, double y,
                    double z) {
     if (!(SurelyFitsFloat(x) & SurelyFitsFloat(y) & SurelyFitsFloat(z) & shiftSurelyFits_))

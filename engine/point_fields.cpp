@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ascii_case.h"
 #include "read_number.h"
 
 namespace quarnel {
@@ -13,14 +14,10 @@ constexpr bool IsBlankOrTab(char c) noexcept { return c == ' ' || c == '\t'; }
 constexpr bool IsEdgeSpace(char c) noexcept { return IsBlankOrTab(c) || c == '\r'; }
 constexpr bool IsMark(char c) noexcept { return c == ',' || c == ';'; }
 
-constexpr char Lower(char c) noexcept {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether the `n` characters at `p` spell `word` (lower case) in any case.
 bool Spells(const char* p, std::size_t n, const char* word) noexcept {
   for (std::size_t i = 0; i < n; ++i, ++word) {
-    if (*word == '\0' || Lower(p[i]) != *word) return false;
+    if (*word == '\0' || AsciiLower(p[i]) != *word) return false;
   }
   return *word == '\0';
 }
@@ -38,6 +35,12 @@ constexpr unsigned kBlankSeparator = 1;
 constexpr unsigned kCommaSeparator = 2;
 constexpr unsigned kSemicolonSeparator = 4;
 
+// The kind of the separator whose one character, or mark, is `separator`.
+constexpr unsigned KindOf(char separator) noexcept {
+  return separator == ',' ? kCommaSeparator
+                          : separator == ';' ? kSemicolonSeparator : kBlankSeparator;
+}
+
 enum class FieldKind : unsigned char { Number, Word, Empty, Text };
 
 struct Field {
@@ -53,7 +56,7 @@ unsigned PassSeparator(const char*& p, const char* end) noexcept {
   unsigned kind = kBlankSeparator;
   while (IsBlankOrTab(*p)) ++p;  // stops before `end`: the line's end is trimmed
   if (IsMark(*p)) {
-    kind = *p == ',' ? kCommaSeparator : kSemicolonSeparator;
+    kind = KindOf(*p);
     ++p;
     while (p < end && IsBlankOrTab(*p)) ++p;
   }
@@ -89,11 +92,6 @@ Field ReadField(const char* p, const char* end) noexcept {
 }
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-constexpr unsigned KindOf(char separator) noexcept {
-  return separator == ',' ? kCommaSeparator
-                          : separator == ';' ? kSemicolonSeparator : kBlankSeparator;
-}
 
 // Character classes for IsLoneSeparator, one lookup each.
 constexpr unsigned char kSeparatorCharacter = 1;  // blank, tab, ',' or ';'

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ascii_case.h"
 #include "converter_launch.h"
 #include "file_policy.h"
 #include "support/mounted_image.h"
@@ -305,7 +306,7 @@ TEST_F(PlacementTest, ExFatStandInsAndCaseBlindNames) {
     WriteFile(disk + "/Scan.xyz", "1 2 3\n");
     ASSERT_EQ(RunProcess(Convert({disk + "/Scan.xyz"})).exitCode, 0);
     std::size_t outputs = 0;
-    for (const std::string& name : Entries(disk)) outputs += files::EqualIgnoringCase(name, "scan.vtk") ? 1 : 0;
+    for (const std::string& name : Entries(disk)) outputs += EqualIgnoringAsciiCase(name, "scan.vtk") ? 1 : 0;
     EXPECT_EQ(outputs, 1u);
     EXPECT_EQ(PointsIn(disk + "/scan.vtk"), 1u);
   }
