@@ -60,7 +60,17 @@ TEST_F(EndToEndTest, ConvertsTheChosenFilesWithAndWithoutNormieren) {
   }
 }
 
+// Taken from the run: the file goes between the dialog and the run.
+void GoesBeforeTheRun(const QString& path) {
+  ConversionRun = [path, run = ConversionRun](std::span<const std::string> paths, bool normalize,
+                                             const quarnel::FileConvertedHandler& done) {
+    QFile::remove(path);
+    return run(paths, normalize, done);
+  };
+}
+
 TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
+  GoesBeforeTheRun(MakeFile("missing.xyz"));
   QString caption, text;
   ClickStart({Choose(Folder() + "/missing.xyz"), ReadMessageBox(&caption, &text)});
   EXPECT_EQ(caption, "Quarnel");
@@ -83,6 +93,7 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   EXPECT_TRUE(text.startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" holds text"))
       << text.toStdString();
 
+  GoesBeforeTheRun(MakeFile("missing.xyz"));
   ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/missing.xyz", Folder() + "/header.xyz")),
               ReadMessageBox(&caption, &text)});
   const QStringList lines = text.split('\n');

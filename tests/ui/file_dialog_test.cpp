@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
@@ -81,27 +82,70 @@ TEST_F(FileDialogTest, OpensWithStarXyzInTheNameBoxAndTheFilter) {
 }
 
 TEST_F(FileDialogTest, TypedNamesFollowTheQuotingRulesResolvedAgainstTheFolder) {
-  MakeFile("b.xyz");
-  MakeFile("a.xyz");
+  for (const char* name : {"a.xyz", "b.xyz", "name with blanks.xyz", R"(site "A".xyz)", " lead.xyz", "scan*?.xyz",
+                           "home/h.xyz"}) {
+    MakeFile(name);
+  }
+  qputenv("HOME", QFile::encodeName(Folder() + "/home"));
   struct Case {
     QString typed;
     std::vector<std::string> chosen;
   };
   const Case cases[] = {
-      {"missing.xyz", {InFolderPath("missing.xyz")}},
       {"  a.xyz ", {InFolderPath("a.xyz")}},
-      {R"("b.xyz" "missing.xyz" "a.xyz")", {InFolderPath("b.xyz"), InFolderPath("missing.xyz"), InFolderPath("a.xyz")}},
+      {R"("b.xyz" "name with blanks.xyz" "a.xyz")",
+       {InFolderPath("b.xyz"), InFolderPath("name with blanks.xyz"), InFolderPath("a.xyz")}},
       {"name with blanks.xyz", {InFolderPath("name with blanks.xyz")}},
       {R"(site "A".xyz)", {InFolderPath(R"(site "A".xyz)")}},
       {R"("site ""A"".xyz" " lead.xyz")", {InFolderPath(R"(site "A".xyz)"), InFolderPath(" lead.xyz")}},
       {R"("scan*?.xyz")", {InFolderPath("scan*?.xyz")}},
-      {"/elsewhere/../abs.xyz", {"/abs.xyz"}},
+      {Folder() + "/elsewhere/../a.xyz", {InFolderPath("a.xyz")}},
+      {"~/h.xyz", {InFolderPath("home/h.xyz")}},
+      {R"("~/h.xyz" "b.xyz")", {InFolderPath("home/h.xyz"), InFolderPath("b.xyz")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     given_.clear();
     ClickStart({InFolder([&](OpenFileDialog& dialog) { Choose(c.typed)(&dialog); })});
     EXPECT_EQ(given_, c.chosen);
+  }
+}
+
+// A typed name that is no file is said at once, with the dialog still open
+// to mend it; nothing is converted until every name is right.
+TEST_F(FileDialogTest, TypedNamesOfNoFileAreNamedAndTheDialogStaysOpen) {
+  MakeFile("a.xyz");
+  QDir(Folder()).mkdir("sub");
+  struct Case {
+    QString typed;
+    QStringList named;
+  };
+  const Case cases[] = {
+      {"missing.xyz", {"missing.xyz"}},
+      {R"("a.xyz" "gone.xyz" "lost.xyz")", {"gone.xyz", "lost.xyz"}},
+      {R"("a.xyz" "sub")", {"sub", "A folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    given_.clear();
+    QString said;
+    bool stillOpen = false;
+    ClickStart({InFolder([&](OpenFileDialog& dialog) {
+                  NameBox(&dialog)->setText(c.typed);
+                  QTimer::singleShot(0, dialog.OpenButton(), &QPushButton::click);
+                }),
+                [&](QWidget* warning) {
+                  if (auto* label = warning->findChild<QLabel*>("qt_msgbox_label")) said = label->text();
+                  qobject_cast<QDialog*>(warning)->reject();
+                },
+                [&](QWidget* dialog) {
+                  stillOpen = dialog->isVisible();
+                  Choose("a.xyz")(dialog);
+                }});
+    EXPECT_TRUE(stillOpen);
+    for (const QString& name : c.named) EXPECT_TRUE(said.contains(name)) << said.toStdString();
+    EXPECT_FALSE(said.contains(InFolderPath("a.xyz").c_str())) << "an existing file is not named";
+    EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("a.xyz")});
   }
 }
 
@@ -273,6 +317,54 @@ TEST_F(FileDialogTest, DoubleClickEntersAFolderAndTakesAFile) {
     }
   })});
   EXPECT_EQ(given_, std::vector<std::string>{InFolderPath("scans/hill.xyz")});
+}
+
+QStringList Listed(const OpenFileDialog& dialog) {
+  QStringList listing;
+  for (int row = 0; row < dialog.Listing().rowCount(); ++row) listing << dialog.Listing().index(row).data().toString();
+  return listing;
+}
+
+// What users of any desktop's dialog look for: numbered tiles in counting
+// order, other file types, the home folder, F5, and the folder of the last
+// use.
+TEST_F(FileDialogTest, NaturalOrderFileTypesHomeRefreshAndTheLastFolder) {
+  for (const char* name : {"tile10.xyz", "tile2.xyz", "Tile3.xyz", "tile1.xyz", "export.asc", "scan.xyz.gz"}) {
+    MakeFile(name);
+  }
+  QDir(Folder()).mkpath("home/sub");
+  qputenv("HOME", QFile::encodeName(Folder() + "/home"));
+  QStringList natural, compressed, all, refreshed;
+  std::string home;
+  ClickStart({InFolder([&](OpenFileDialog& dialog) {
+    natural = Listed(dialog);
+    QComboBox* types = dialog.FileTypeBox();
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    compressed = Listed(dialog);
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    all = Listed(dialog);
+    MakeFile("tile11.xyz");
+    QTest::keyClick(dialog.ListingView(), Qt::Key_F5);
+    refreshed = Listed(dialog);
+    dialog.HomeButton()->click();
+    home = dialog.Folder().native();
+    Cancel()(&dialog);
+  })});
+  EXPECT_EQ(natural, (QStringList{"home", "tile1.xyz", "tile2.xyz", "Tile3.xyz", "tile10.xyz"}));
+  EXPECT_EQ(compressed, (QStringList{"home", "scan.xyz.gz"}));
+  EXPECT_EQ(all, (QStringList{"home", "export.asc", "scan.xyz.gz", "tile1.xyz", "tile2.xyz", "Tile3.xyz",
+                              "tile10.xyz"}));
+  EXPECT_TRUE(refreshed.contains("tile11.xyz")) << "F5 lists the folder anew";
+  EXPECT_EQ(home, InFolderPath("home"));
+
+  std::string reopened;
+  ClickStart({[&](QWidget* dialog) {
+    reopened = FileDialog(dialog)->Folder().native();
+    Cancel()(dialog);
+  }});
+  EXPECT_EQ(reopened, InFolderPath("home")) << "the dialog opens where it was last left";
 }
 
 TEST_F(FileDialogTest, LeavesNothingInTheUsersConfiguration) {

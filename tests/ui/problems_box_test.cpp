@@ -25,7 +25,7 @@ TEST_F(ProblemsBoxTest, FitsTheScreenAtAnyCountWithOkInView) {
   for (const Case c : {Case{1, 20}, Case{60, 40}, Case{500, 300}}) {
     SCOPED_TRACE(std::to_string(c.problems) + " problems");
     ConversionRun = EveryFileFails("cannot be read");
-    const QString typed = QuotedNames(c.problems, c.pathLength);
+    const QString typed = MakeQuotedFiles(c.problems, c.pathLength);
 
     QStringList entries;
     QRect box, ok, screen;
@@ -81,7 +81,7 @@ TEST_F(ProblemsBoxTest, CopiesAllItsLines) {
     QStringList entries;
     QString copied;
     bool stillOpen = false;
-    ClickStart({Choose(QuotedNames(3, 4)), InErrorBox([&](ErrorBox& b) {
+    ClickStart({Choose(MakeQuotedFiles(3, 4)), InErrorBox([&](ErrorBox& b) {
                   entries = Entries(b);
                   c.copy(b);
                   copied = QGuiApplication::clipboard()->text();
@@ -101,7 +101,7 @@ TEST_F(ProblemsBoxTest, NamesReadAsTheDialogShowsThem) {
                                                    {1, "/m/Gr\xC3\xB6\xC3\x9F" "e.xyz", "cannot be read"}};
   };
   QString caption, text;
-  ClickStart({Choose(QuotedNames(2, 1)), ReadMessageBox(&caption, &text)});
+  ClickStart({Choose(MakeQuotedFiles(2, 1)), ReadMessageBox(&caption, &text)});
   EXPECT_EQ(text, QString::fromUtf8("/m/H\u00F6he.xyz: cannot be read\n/m/Gr\u00F6\u00DFe.xyz: cannot be read"));
 }
 

@@ -117,10 +117,15 @@ TConversionRun EveryFileFails(const std::string& message) {
   };
 }
 
-QString QuotedNames(int count, int length) {
-  QStringList names;
-  for (int i = 0; i < count; ++i) names << QString("\"%1.xyz\"").arg(QString::number(i).rightJustified(length, 'p'));
-  return names.join(' ');
+QString WindowTest::MakeQuotedFiles(int count, int length) const {
+  constexpr int kLongestName = 200;
+  QStringList quoted;
+  for (int i = 0; i < count; ++i) {
+    QString name = QString::number(i).rightJustified(length, 'p') + ".xyz";
+    for (qsizetype at = kLongestName; at < name.size(); at += kLongestName + 1) name.insert(at, '/');
+    quoted << '"' + MakeFile(name) + '"';
+  }
+  return quoted.join(' ');
 }
 
 void WindowTest::SetUp() {
@@ -182,6 +187,7 @@ void WindowTest::ClickStart(std::vector<ModalDriver::Action> actions) {
 
 QString WindowTest::MakeFile(const QString& name, const QByteArray& content) const {
   QFile file(dir_.filePath(name));
+  QDir().mkpath(QFileInfo(file).absolutePath());
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(content);
   return QFileInfo(file).absoluteFilePath();

@@ -72,8 +72,6 @@ ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look);
 
 // A stand-in run that finishes every file and reports each with `message`.
 TConversionRun EveryFileFails(const std::string& message);
-// `count` quoted names of `length` characters (without ".xyz") for the name box.
-QString QuotedNames(int count, int length);
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -93,6 +91,10 @@ class WindowTest : public ::testing::Test {
   // Makes a file in the test's folder and returns its full path.
   QString MakeFile(const QString& name, const QByteArray& content = "1 2 3\n") const;
   QString Folder() const { return dir_.path(); }
+  // Makes `count` files in the test's folder, each named with `length`
+  // characters before ".xyz" (longer names are cut into sub-folders), and
+  // returns their full paths quoted for the name box.
+  QString MakeQuotedFiles(int count, int length) const;
 
   std::unique_ptr<TForm1> form_;
 

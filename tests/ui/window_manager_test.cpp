@@ -40,7 +40,7 @@ TEST_F(WindowManagerTest, ProblemsBoxFitsTheScreenAndOpensOverTheMainWindow) {
   ConversionRun = EveryFileFails("cannot be read");
   QRect box, ok, screen, main;
   bool transient = false;
-  ClickStart({Choose(QuotedNames(120, 200)), InErrorBox([&](ErrorBox& b) {
+  ClickStart({Choose(MakeQuotedFiles(120, 200)), InErrorBox([&](ErrorBox& b) {
                 EXPECT_TRUE(WaitUntil([&] { return Framed(&b); }));
                 // The window manager may still move the box once it is framed.
                 WaitUntil([&] { return b.screen()->availableGeometry().contains(b.frameGeometry()); }, 2000);

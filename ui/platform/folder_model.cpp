@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "natural_order.h"
 #include "qt_text.h"
 
 void FolderModel::SetFolder(const std::filesystem::path& folder) {
@@ -48,7 +49,7 @@ void FolderModel::Relist() {
   }
   std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {
     if (a.folder != b.folder) return a.folder;
-    if (const int order = a.shown.compare(b.shown, Qt::CaseInsensitive); order != 0) return order < 0;
+    if (a.shown != b.shown) return NaturalLess(a.shown, b.shown);
     return a.name < b.name;
   });
   endResetModel();

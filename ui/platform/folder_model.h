@@ -1,5 +1,6 @@
 // The listing of one folder for the open-file dialog: its sub-folders, then
-// its files that match the name patterns, each sorted by name. Entries keep
+// its files that match the name patterns, each in natural order
+// (natural_order.h). Entries keep
 // their names as the file system's bytes, so that a name in any encoding
 // can be shown, chosen and opened.
 #pragma once

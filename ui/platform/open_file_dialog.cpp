@@ -1,6 +1,7 @@
 #include "open_file_dialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,15 +35,44 @@ std::filesystem::path Normal(const std::filesystem::path& folder) {
   return normal;
 }
 
-std::filesystem::path StartFolder() {
+std::filesystem::path StartFolder(const std::filesystem::path& wanted) {
   std::error_code error;
+  if (!wanted.empty() && std::filesystem::is_directory(wanted, error)) return wanted;
   std::filesystem::path folder = std::filesystem::current_path(error);
   return error ? std::filesystem::path("/") : folder;
 }
 
+std::filesystem::path HomeFolder() {
+  const QByteArray home = qgetenv("HOME");
+  return home.isEmpty() ? std::filesystem::path(PathBytes(QDir::homePath())) : std::filesystem::path(home.toStdString());
+}
+
+// A typed name against the folder shown; "~" and "~/..." start at the home
+// folder, as in a shell.
+std::filesystem::path Resolve(const std::filesystem::path& folder, const QString& name) {
+  if (name == QLatin1String("~")) return HomeFolder();
+  if (name.startsWith(QLatin1String("~/"))) return (HomeFolder() / PathBytes(name.mid(2))).lexically_normal();
+  return (folder / PathBytes(name)).lexically_normal();
+}
+
+// The file-type box's entries after the dialog's own filter: what the
+// converter also reads, and everything (exports named .txt or .asc).
+struct FileType {
+  QString shown;
+  QStringList patterns;
+};
+
+QList<FileType> FileTypes(const QString& filter) {
+  return {{filter, PatternList(filter)},
+          {QStringLiteral("Compressed (*.xyz.gz)"), {QStringLiteral("*.xyz.gz")}},
+          {QStringLiteral("All files (*)"), {}}};
+}
+
 }  // namespace
 
-OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString& filter) : QDialog(parent) {
+OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString& filter,
+                               const std::filesystem::path& folder)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("Open"));
 
   lookIn_ = new QComboBox(this);
@@ -51,6 +82,10 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString&
   up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent, nullptr, this));
   up->setToolTip(QStringLiteral("Parent folder"));
   up->setFocusPolicy(Qt::NoFocus);
+  home_ = new QToolButton(this);
+  home_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon, nullptr, this));
+  home_->setToolTip(QStringLiteral("Home folder"));
+  home_->setFocusPolicy(Qt::NoFocus);
 
   model_ = new FolderModel(this);
   view_ = new QListView(this);
@@ -62,7 +97,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString&
   nameBox_ = new QLineEdit(this);
   nameBox_->setMaxLength(std::numeric_limits<int>::max());
   fileTypes_ = new QComboBox(this);
-  fileTypes_->addItem(filter);
+  for (const FileType& type : FileTypes(filter)) fileTypes_->addItem(type.shown);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, Qt::Vertical, this);
   open_ = buttons->button(QDialogButtonBox::Open);
@@ -72,6 +107,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString&
   top->addWidget(new QLabel(QStringLiteral("Look in:"), this));
   top->addWidget(lookIn_, 1);
   top->addWidget(up);
+  top->addWidget(home_);
   auto* bottom = new QGridLayout;
   auto* nameLabel = new QLabel(QStringLiteral("File &name:"), this);
   nameLabel->setBuddy(nameBox_);
@@ -90,6 +126,8 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString&
   resize(560, 380);
 
   connect(up, &QToolButton::clicked, this, [this] { EnterFolder(Folder().parent_path()); });
+  connect(home_, &QToolButton::clicked, this, [this] { EnterFolder(HomeFolder()); });
+  connect(fileTypes_, &QComboBox::activated, this, &OpenFileDialog::ChooseFileType);
   connect(lookIn_, &QComboBox::activated, this, [this](int i) {
     if (i >= 0 && static_cast<std::size_t>(i) < lookInFolders_.size()) EnterFolder(lookInFolders_[static_cast<std::size_t>(i)]);
   });
@@ -100,7 +138,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, bool multiSelect, const QString&
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   model_->SetPatterns(PatternList(filter));
-  EnterFolder(StartFolder());
+  EnterFolder(StartFolder(folder));
   nameBox_->setFocus();
 }
 
@@ -129,6 +167,25 @@ void OpenFileDialog::EnterFolder(const std::filesystem::path& folder) {
     nameBox_->clear();
     nameBoxShowsSelection_ = false;
   }
+}
+
+// F5 lists the folder anew, wherever the focus is (the listing and the boxes
+// leave the key to the dialog).
+void OpenFileDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+    model_->SetFolder(Folder());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void OpenFileDialog::ChooseFileType(int index) {
+  const QList<FileType> types = FileTypes(fileTypes_->itemText(0));
+  if (index < 0 || index >= types.size()) return;
+  model_->SetPatterns(types[index].patterns);
+  // A pattern in the name box gives way to the type chosen.
+  const TypedNames typed = ParseTypedNames(nameBox_->text());
+  if (!typed.quoted && typed.names.size() == 1 && IsPattern(typed.names.front())) nameBox_->clear();
 }
 
 void OpenFileDialog::FillLookIn() {
@@ -202,14 +259,37 @@ void OpenFileDialog::TakeTyped() {
     return;
   }
   std::vector<std::filesystem::path> paths;
-  for (const QString& name : typed.names) paths.push_back((Folder() / PathBytes(name)).lexically_normal());
+  for (const QString& name : typed.names) paths.push_back(Resolve(Folder(), name));
   std::error_code error;
   if (paths.size() == 1 && std::filesystem::is_directory(paths.front(), error)) {
     EnterFolder(paths.front());
     nameBox_->clear();
     return;
   }
+  if (!AllExist(paths)) return;
   chosen_.clear();
   for (const auto& path : paths) chosen_.push_back(path.native());
   QDialog::accept();
+}
+
+// Tells, and keeps the dialog open, when a typed name is no file: a mistyped
+// name would otherwise only come back as a problem after the run.
+bool OpenFileDialog::AllExist(const std::vector<std::filesystem::path>& paths) {
+  QStringList missing, folders;
+  for (const auto& path : paths) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+      missing << PathText(quarnel::ForDisplay(path.native()));
+    } else if (std::filesystem::is_directory(status)) {
+      folders << PathText(quarnel::ForDisplay(path.native()));
+    }
+  }
+  if (missing.isEmpty() && folders.isEmpty()) return true;
+  QString text;
+  if (!missing.isEmpty()) text += QStringLiteral("File not found:\n%1\n").arg(missing.join(QLatin1Char('\n')));
+  if (!folders.isEmpty()) text += QStringLiteral("A folder, not a file:\n%1\n").arg(folders.join(QLatin1Char('\n')));
+  text += QStringLiteral("Check the name and try again.");
+  QMessageBox::warning(this, windowTitle(), text);
+  return false;
 }

@@ -3,8 +3,13 @@
 // What is chosen comes from the listing's selection while the name box
 // shows that selection, so any number of files with any names is taken as
 // selected; text typed into the name box follows the rules of
-// typed_names.h, resolved against the folder shown. A typed name of a file
-// that does not exist is taken as it stands.
+// typed_names.h, resolved against the folder shown (`~` is the home
+// folder). A typed name of a file that does not exist, or of a folder among
+// several names, keeps the dialog open with a message naming it.
+//
+// Names are listed in natural order (tile2 before tile10). The file-type box
+// offers the given filter, compressed point files and all files; F5 lists
+// the folder anew.
 #pragma once
 
 #include <QDialog>
@@ -18,10 +23,12 @@ class QComboBox;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QToolButton;
 
 class OpenFileDialog : public QDialog {
  public:
-  OpenFileDialog(QWidget* parent, bool multiSelect, const QString& filter);
+  // Starts in `folder`, or in the current folder when it is empty or gone.
+  OpenFileDialog(QWidget* parent, bool multiSelect, const QString& filter, const std::filesystem::path& folder = {});
 
   // Puts `text` in the name box; a pattern also narrows the listing.
   void SetNameBox(const QString& text);
@@ -38,8 +45,12 @@ class OpenFileDialog : public QDialog {
   QLineEdit* NameBox() const { return nameBox_; }
   QComboBox* FileTypeBox() const { return fileTypes_; }
   QPushButton* OpenButton() const { return open_; }
+  QToolButton* HomeButton() const { return home_; }
 
   void accept() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowSelection();
@@ -47,6 +58,8 @@ class OpenFileDialog : public QDialog {
   void TakeTyped();
   void Activate(const QModelIndex& index);
   void FillLookIn();
+  void ChooseFileType(int index);
+  bool AllExist(const std::vector<std::filesystem::path>& paths);
 
   FolderModel* model_ = nullptr;
   QListView* view_ = nullptr;
@@ -54,6 +67,7 @@ class OpenFileDialog : public QDialog {
   QLineEdit* nameBox_ = nullptr;
   QComboBox* fileTypes_ = nullptr;
   QPushButton* open_ = nullptr;
+  QToolButton* home_ = nullptr;
   std::vector<std::filesystem::path> lookInFolders_;
   bool nameBoxShowsSelection_ = false;
   std::vector<std::string> chosen_;
