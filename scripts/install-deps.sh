@@ -22,7 +22,7 @@ build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev libbenchmark-dev)
 # tools for the tests of how outputs are put in place.
 tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-base
        clang libclang-rt-14-dev openbox x11-utils imagemagick appstream desktop-file-utils
-       xfsprogs exfat-fuse exfatprogs acl attr)
+       xfsprogs exfat-fuse exfatprogs acl attr xdotool python3-xlib qt6-gtk-platformtheme)
 # Optional: bench/run.sh (mawk, GNU time); scripts/screenshot.sh needs no
 # more than the tests do.
 tools=(mawk time)

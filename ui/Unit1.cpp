@@ -30,7 +30,7 @@ TConversionRun ConversionRun = [](std::span<const std::string> paths, bool norma
         paths, normalize,
         [&](std::int32_t position) { run.Queue([&OnFileConverted, position] { OnFileConverted(position); }); },
         options);
-  });
+  }, StopRun);
   return problems;
 };
 

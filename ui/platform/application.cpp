@@ -46,7 +46,6 @@ void TApplication::Initialize() {
   const std::optional<std::string> platforms = ReachablePlatforms(why);
   if (!platforms) throw Exception(why);
   qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platforms));
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   qtApplication_ = std::make_unique<QApplication>(argc_, argv_);

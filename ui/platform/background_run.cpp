@@ -1,11 +1,39 @@
 #include "background_run.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <thread>
+
+namespace {
+
+// The signal that wakes the worker: its handler does nothing, and it is
+// installed without SA_RESTART, so a waiting system call ends with EINTR and
+// the engine looks at its stop request.
+constexpr int kWakeSignal = SIGUSR1;
+constexpr auto kWakeInterval = std::chrono::milliseconds(100);
+
+extern "C" void OnWake(int) {}
+
+void InstallWakeHandler() {
+  static const bool installed = [] {
+    struct sigaction wake {};
+    wake.sa_handler = OnWake;
+    sigemptyset(&wake.sa_mask);
+    wake.sa_flags = 0;
+    return ::sigaction(kWakeSignal, &wake, nullptr) == 0;
+  }();
+  (void)installed;
+}
+
+}  // namespace
 
 TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<QObject>()) {}
 
@@ -15,9 +43,11 @@ void TBackgroundRun::Queue(std::function<void()> call) {
   QMetaObject::invokeMethod(receiver_.get(), std::move(call), Qt::QueuedConnection);
 }
 
-void TBackgroundRun::Execute(const std::function<void()>& work) {
+void TBackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {
+  InstallWakeHandler();
   QEventLoop loop;
   std::exception_ptr failure;
+  std::atomic<bool> ended{false};
   {
     std::jthread worker([&] {
       try {
@@ -25,15 +55,31 @@ void TBackgroundRun::Execute(const std::function<void()>& work) {
       } catch (...) {
         failure = std::current_exception();
       }
+      ended = true;
       // Queued behind the work's own calls, so they have all run when the
       // loop ends.
       Queue([&loop] { loop.quit(); });
     });
+    // Once a stop is asked for, the worker is woken again and again until
+    // it ends: a wake that comes just before it starts to wait is lost.
+    const auto wakeIfStopping = [&] {
+      if (stop && !ended) ::pthread_kill(worker.native_handle(), kWakeSignal);
+    };
+    QTimer waker;
+    QObject::connect(&waker, &QTimer::timeout, wakeIfStopping);
+    waker.start(kWakeInterval);
     // Input is not held back here: the caller disables what must not be
     // used meanwhile, and what reaches a disabled control is dropped.
     loop.exec();
-    // The loop can also end early, when the application is told to quit;
-    // the worker is then waited for here.
+    // The loop also ends early when the application is told to quit: the
+    // run is stopped then, and the worker waited for here.
+    if (!ended) {
+      stop = true;
+      while (!ended) {
+        wakeIfStopping();
+        std::this_thread::sleep_for(kWakeInterval / 10);
+      }
+    }
   }
   // Whatever the worker queued after an early end runs now, in order.
   QCoreApplication::sendPostedEvents(receiver_.get(), QEvent::MetaCall);
