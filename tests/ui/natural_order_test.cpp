@@ -68,6 +68,9 @@ TEST(DesktopDialogNames, NamesNotInUtf8AreFoundAgainInTheirFolder) {
     SCOPED_TRACE(c.given.toStdString());
     EXPECT_EQ(LocalPathOf(c.given), c.bytes);
   }
+  // What the desktop's dialog leaves out, to be told to the user.
+  EXPECT_EQ(NamesNotInUtf8(base, {"*.XYZ"}), (std::vector<std::string>{"twin\xE4.xyz", "twin\xF6.xyz"}));
+  EXPECT_EQ(NamesNotInUtf8(latin1Folder, {"*.txt"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -106,7 +106,13 @@ class Program:
         return found
 
     def find_window(self, title):
-        """The program's window whose title starts with `title`."""
+        """The program's first window whose title starts with `title`."""
+        found = self.find_windows(title)
+        return found[0] if found else None
+
+    def find_windows(self, title):
+        """The program's windows whose titles start with `title`."""
+        found = []
         for window in self.windows():
             try:
                 name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
@@ -114,8 +120,8 @@ class Program:
                 continue
             text = name.value.decode(errors="replace") if name and isinstance(name.value, bytes) else ""
             if text.startswith(title):
-                return window
-        return None
+                found.append(window)
+        return found
 
     def viewable_windows(self):
         result = []
@@ -250,7 +256,13 @@ class WindowUnderWindowManager(unittest.TestCase):
                     self.assertEqual(f.read(), "the earlier output\n")
 
     def test_start_opens_the_desktops_dialog_through_the_gtk_theme(self):
-        self.write("hill.xyz", "1 2 3\n4 5 6\n")
+        # Every .xyz file of a folder, one of them named in Latin-1 (not
+        # UTF-8), chosen in the GTK dialog; the .txt file is not offered.
+        names = [b"a.xyz", b"b.xyz", b"H\xf6he.xyz", b"tile10.xyz"]
+        os.mkdir(self.path("pts"))
+        for name in names + [b"notes.txt"]:
+            with open(os.path.join(os.fsencode(self.path("pts")), name), "w") as f:
+                f.write("1 2 3\n4 5 6\n")
         program = self.start(environment={"QT_QPA_PLATFORMTHEME": "gtk3", "GDK_BACKEND": "x11",
                                           "NO_AT_BRIDGE": "1"})
         xdotool("windowactivate", "--sync", program.window.id)
@@ -263,17 +275,35 @@ class WindowUnderWindowManager(unittest.TestCase):
         xdotool("windowactivate", "--sync", dialog.id)
         xdotool("key", "--clearmodifiers", "ctrl+l")
         time.sleep(0.3)
-        xdotool("type", "--delay", "20", self.path("hill.xyz"))
-        time.sleep(0.3)
+        xdotool("type", "--delay", "20", self.path("pts") + "/")
+        time.sleep(0.5)
+        xdotool("key", "Return")  # into the folder
+        time.sleep(1.0)
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        time.sleep(0.5)
         xdotool("key", "Return")
-        self.assertTrue(wait_until(lambda: os.path.exists(self.path("hill.vtk")), 15),
-                        "the file chosen in the GTK dialog was converted")
-        with open(self.path("hill.vtk")) as f:
+        # The GTK dialog does not offer the Latin-1 name: a box says so, and
+        # its default button opens our dialog in the folder, where all are
+        # selected from the listing.
+        boxes = wait_until(lambda: [w for w in program.find_windows("Quarnel") if w.id != program.window.id], 10)
+        self.assertTrue(boxes, "a box named the file the GTK dialog left out")
+        box = boxes[0]
+        xdotool("windowactivate", "--sync", box.id)
+        xdotool("key", "Return")
+        ours = wait_until(lambda: program.find_window("Open"), 10)
+        self.assertTrue(ours, "our dialog opened")
+        xdotool("windowactivate", "--sync", ours.id)
+        xdotool("key", "--clearmodifiers", "shift+Tab")
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("key", "Return")
+        folder = os.fsencode(self.path("pts"))
+        expected = sorted(names + [b"notes.txt"] + [n[:-4] + b".vtk" for n in names])
+        self.assertTrue(wait_until(lambda: sorted(os.listdir(folder)) == expected, 15),
+                        "every file chosen in the GTK dialog was converted: %s" % sorted(os.listdir(folder)))
+        with open(os.path.join(folder, b"H\xf6he.vtk")) as f:
             self.assertIn("POINTS 2 float", f.read())
         program.close_with_alt_f4()
         self.assertEqual(program.end(), 0)
-
-
 
 if __name__ == "__main__":
     QUARNEL = os.path.abspath(sys.argv.pop(1))

@@ -1,6 +1,7 @@
 #include "desktop_file_dialog.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <system_error>
 
 #include "qt_text.h"
@@ -87,6 +89,28 @@ std::optional<std::string> LocalPathOf(const QString& path) {
     resolved = std::move(*next);
   }
   return resolved.native();
+}
+
+std::vector<std::string> NamesNotInUtf8(const std::filesystem::path& folder, const QStringList& patterns) {
+  std::vector<QRegularExpression> matchers;
+  for (const QString& pattern : patterns) {
+    matchers.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                          QRegularExpression::CaseInsensitiveOption);
+  }
+  std::vector<std::string> found;
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().native();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    if (!utf8.hasError()) continue;
+    if (std::ranges::any_of(matchers, [&](const QRegularExpression& m) { return m.match(text).hasMatch(); })) {
+      found.push_back(name);
+    }
+  }
+  std::ranges::sort(found);
+  return found;
 }
 
 std::optional<DesktopDialogResult> RunDesktopFileDialog(QWidget* parent, bool multiSelect, const QString& filter,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <optional>
@@ -31,3 +32,8 @@ std::optional<DesktopDialogResult> RunDesktopFileDialog(QWidget* parent, bool mu
 // entry that reads the same when decoded alike. Nothing when no entry, or
 // more than one, fits.
 std::optional<std::string> LocalPathOf(const QString& path);
+
+// The names in `folder` that are not UTF-8 and match one of `patterns`
+// (wildcards, case ignored), sorted: the files the desktop's dialog does not
+// offer at all, so that the user can be told of them.
+std::vector<std::string> NamesNotInUtf8(const std::filesystem::path& folder, const QStringList& patterns);
