@@ -7,7 +7,11 @@
 #include <exception>
 #include <thread>
 
-TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<QObject>()) {}
+// The queued calls are Qt's queued invocations on an object of the GUI
+// thread.
+struct TBackgroundRun::Receiver : QObject {};
+
+TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
 
 TBackgroundRun::~TBackgroundRun() = default;
 
