@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The steps of wine_window_test.sh on the X server it set up: the window is
+# started in wine and used with xdotool; the outputs land beside the inputs
+# in WORK/plain and WORK/normalized.
+# Usage: wine_window_steps.sh QUARNEL_EXE WORK
+set -euo pipefail
+exe=$1
+work=$2
+shots=${QUARNEL_SCREENSHOTS:-}
+
+fail() {
+  echo "wine window test: $*" >&2
+  # What the screen showed, for the failure's reader.
+  [ -n "$shots" ] && import -window root "$shots/failure.png" 2>/dev/null
+  exit 1
+}
+
+# The one visible X window whose title is exactly $1, waited for.
+window_named() {
+  local id=""
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Clicks the middle of a control of the window, given at its design place
+# in the client area (wine's X window is the client area; the frame is
+# openbox's).
+click() {
+  xdotool mousemove --window "$window" $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+}
+
+# The open dialog, waited for and active; its picture taken once.
+open_dialog() {
+  dialog=$(window_named Open) || fail "START opened no dialog"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 1
+  if [ -n "$shots" ] && [ ! -f "$shots/windows-open-dialog.png" ]; then
+    import -frame -window "$dialog" "$shots/windows-open-dialog.png"
+  fi
+}
+
+# Types into the dialog's name box and confirms.
+type_name() {
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 30 -- "$1"
+  xdotool key --clearmodifiers Return
+  sleep 1
+}
+
+confirmed() {
+  gone Open || fail "the open dialog stayed open"
+}
+
+# Wine's dialog lists the folder's files from this place in its client
+# area, one row every 17 pixels.
+readonly listing_x=180 listing_y=47 listing_row=17
+
+# Selects rows FIRST to LAST of the listing with the mouse (a click, then
+# Shift and a click) and presses Return.
+select_rows() {
+  xdotool mousemove --window "$dialog" $listing_x $((listing_y + $1 * listing_row)) click 1
+  sleep 0.3
+  xdotool keydown shift mousemove --window "$dialog" $listing_x $((listing_y + $2 * listing_row)) click 1 keyup shift
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  sleep 1
+}
+
+# Waits until every named output is in place (outputs appear whole).
+outputs() {
+  for _ in $(seq 150); do
+    local all=1
+    for f in "$@"; do [ -f "$f" ] || all=0; done
+    [ $all -eq 1 ] && return 0
+    sleep 0.2
+  done
+  fail "outputs missing: $*"
+}
+
+wine "$exe" >"$work/wine.log" 2>&1 &
+program=$!
+window=$(window_named "Quarnel conversion Tool for ParaView") || fail "the window did not come up"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+sleep 1
+if [ -n "$shots" ]; then
+  import -frame -window "$window" "$shots/windows-window.png"
+fi
+
+# START (48,328 81x33): two files chosen with the mouse in the listing,
+# one of them named outside ASCII, plain.
+click 48 328 81 33
+open_dialog
+type_name "$(winepath -w "$work/plain")"
+select_rows 0 1
+confirmed
+outputs "$work/plain/a.vtk" "$work/plain/Höhe ü.vtk"
+sleep 1
+xdotool search --onlyvisible --name '^Quarnel$' >/dev/null 2>&1 && fail "a box came up for clean files"
+
+# Normieren (48,296 81x25) ticked, then START: two names typed.
+click 48 296 81 25
+click 48 328 81 33
+open_dialog
+type_name "$(winepath -w "$work/normalized")"
+type_name '"a.xyz" "b.xyz"'
+confirmed
+outputs "$work/normalized/a.vtk" "$work/normalized/b.vtk"
+
+# A name that does not exist is taken; the run reports it in the box
+# captioned "Quarnel".
+click 48 328 81 33
+open_dialog
+type_name "$(winepath -w "$work/plain")\\missing.xyz"
+confirmed
+box=$(window_named Quarnel) || fail "no box captioned Quarnel for a missing file"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+gone Quarnel || fail "the box did not close"
+
+# Closing the window ends the program with 0.
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+wait "$program" || fail "the program ended with $?"
+echo "wine window steps: done"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows window under wine, used as a person would: on its own Xvfb
+# server under openbox, quarnel.exe is started in wine, START is clicked
+# with real X input (xdotool), files are chosen in the system's open dialog
+# (wine's) by typing into its name box, and the outputs are compared byte
+# for byte with those of the Linux converter for the same files: two files
+# plain (one with a name outside ASCII), then with Normieren ticked by a
+# click. A chosen name that does not exist must bring up the box captioned
+# "Quarnel"; closing the window must end the program with 0.
+# With QUARNEL_SCREENSHOTS=DIR the pictures of the window and of the open
+# dialog are saved there as windows-window.png and windows-open-dialog.png.
+#
+# Usage: tests/ui/wine_window_test.sh WINDOWS_BUILD_DIR LINUX_CONVERTER
+# The wine prefix is WINEPREFIX, by default WINDOWS_BUILD_DIR/wine (made on
+# first use, which takes about a minute).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -eq 2 ] || { echo "usage: $0 WINDOWS_BUILD_DIR LINUX_CONVERTER" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+exe=$build/ui/quarnel.exe
+converter=$(realpath "$2")
+for tool in wine wineboot winepath xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+[ -f "$exe" ] || { echo "no $exe: build the Windows window first" >&2; exit 1; }
+export WINEPREFIX=${WINEPREFIX:-$build/wine} WINEDEBUG=-all
+# No Mono or Gecko installers asked for when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "making the wine prefix $WINEPREFIX (about a minute)"
+  DISPLAY='' wineboot -i >/dev/null 2>&1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The inputs: blank- and comma-parted points, CR LF and LF line ends; one
+# name outside ASCII.
+mkdir -p "$work/plain" "$work/normalized" "$work/reference-plain" "$work/reference-normalized"
+printf '1000.5 2000.25 3.125\r\n1001.75 2002.5 -4.5\r\n999.125 2001 0\r\n' >"$work/plain/a.xyz"
+printf '512000.1,5400000.2,301.7\n512003.3,5400001.9,299.05\n' >"$work/plain/Höhe ü.xyz"
+cp "$work/plain/a.xyz" "$work/normalized/a.xyz"
+cp "$work/plain/Höhe ü.xyz" "$work/normalized/b.xyz"
+cp "$work/plain/"*.xyz "$work/reference-plain/"
+cp "$work/normalized/"*.xyz "$work/reference-normalized/"
+(cd "$work/reference-plain" && "$converter" -q a.xyz "Höhe ü.xyz")
+(cd "$work/reference-normalized" && "$converter" -q -n a.xyz b.xyz)
+
+"$here/under_window_manager.sh" "$here/wine_window_steps.sh" "$exe" "$work"
+
+status=0
+for pair in plain/a.vtk "plain/Höhe ü.vtk" normalized/a.vtk normalized/b.vtk; do
+  if cmp -s "$work/$pair" "$work/reference-${pair%%/*}/${pair#*/}"; then
+    echo "same bytes as the Linux converter: $pair"
+  else
+    echo "DIFFERENT from the Linux converter (or missing): $pair" >&2
+    status=1
+  fi
+done
+[ $status -eq 0 ] && echo "wine window test: passed"
+exit $status

@@ -1,0 +1,42 @@
+#include "application.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "application_toolkit.h"
+#include "form.h"
+#include "message_loop.h"
+#include "text.h"
+
+namespace {
+
+void ShowBox(const std::string& title, const std::string& message, UINT icon) {
+  // Over the window the user works in, when it is one of ours.
+  MessageBoxW(GetActiveWindow(), WideMessage(message).c_str(), Wide(title).c_str(), MB_OK | icon);
+}
+
+}  // namespace
+
+void TApplication::Initialize() {
+  if (toolkit_) return;
+  // The controls of the common controls library (version 6, by the
+  // program's manifest): buttons, check boxes, lists, tooltips.
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  toolkit_ = std::make_unique<Toolkit>();
+}
+
+void TApplication::Run() {
+  if (forms_.empty()) return;
+  forms_.front()->Show();
+  RunMessages([] { return false; });
+}
+
+void TApplication::Post(std::function<void()> call) {
+  Initialize();
+  toolkit_->posted.Queue(std::move(call));
+}
+
+void TApplication::ShowException(const Exception& E) { ShowBox(Title, E.Message, MB_ICONERROR); }
+
+void TApplication::ShowWarning(const std::string& Message) { ShowBox(Title, Message, MB_ICONWARNING); }
