@@ -129,13 +129,41 @@ xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers Return
 gone Quarnel || fail "the box did not close"
 
-# Closing the window ends the program with 0.
+# Clicks during a run are dropped: Normieren (ticked above) keeps its
+# state, and the click on START opens no dialog once the run is over.
+box_before=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
+click 48 328 81 33
+open_dialog
+type_name "$(winepath -w "$work/long")\\big1.xyz"
+confirmed
+click 48 296 81 25
+click 48 328 81 33
+outputs "$work/long/big1.vtk"
+sleep 2
+xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "a click on START during the run was carried out"
+box_after=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
+[ "$box_before" = "$box_after" ] || fail "a click on Normieren during the run changed it"
+
+# Closing the window during a run stops it: the program ends with 0, the
+# first listed file (converted last) gets no output, no staging data is
+# left beside the outputs.
+click 48 328 81 33
+open_dialog
+type_name "$(winepath -w "$work/closed")"
+select_rows 0 2
+confirmed
+sleep 1
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do
+for _ in $(seq 150); do
   kill -0 "$program" 2>/dev/null || break
   sleep 0.2
 done
-kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed during a run"
 wait "$program" || fail "the program ended with $?"
+[ -e "$work/closed/big1.vtk" ] && fail "the run went on after the window was closed"
+left=$(cd "$work/closed" && ls -A | grep -vE '^big[123]\.(xyz|vtk)$' || true)
+[ -n "$left" ] && fail "left behind after closing: $left"
+# The prefix's own processes end with this display.
+timeout 30 wineserver -w || wineserver -k
 echo "wine window steps: done"

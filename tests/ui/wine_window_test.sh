@@ -6,7 +6,10 @@
 # for byte with those of the Linux converter for the same files: two files
 # plain (one with a name outside ASCII), then with Normieren ticked by a
 # click. A chosen name that does not exist must bring up the box captioned
-# "Quarnel"; closing the window must end the program with 0.
+# "Quarnel". Clicks during a run must be dropped (Normieren keeps its
+# state, START opens no dialog afterwards); closing the window during a run
+# must stop it, keep the first listed file unconverted, leave nothing else
+# behind and end the program with 0.
 # With QUARNEL_SCREENSHOTS=DIR the pictures of the window and of the open
 # dialog are saved there as windows-window.png and windows-open-dialog.png.
 #
@@ -30,6 +33,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "making the wine prefix $WINEPREFIX (about a minute)"
   DISPLAY='' wineboot -i >/dev/null 2>&1
 fi
+# Programs of the prefix still running (started without a display, say)
+# would keep its wine server: the window's wine starts afresh on the X
+# server made below.
+timeout 60 wineserver -w || wineserver -k
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +51,12 @@ cp "$work/plain/"*.xyz "$work/reference-plain/"
 cp "$work/normalized/"*.xyz "$work/reference-normalized/"
 (cd "$work/reference-plain" && "$converter" -q a.xyz "Höhe ü.xyz")
 (cd "$work/reference-normalized" && "$converter" -q -n a.xyz b.xyz)
+# Inputs that take the run a few seconds, for what happens during one.
+mkdir -p "$work/long" "$work/closed"
+awk 'BEGIN { srand(1); for (i = 0; i < 2000000; i++)
+       printf "%.3f %.3f %.3f\n", 500000 + rand() * 1000, 5400000 + rand() * 1000, rand() * 300 }' \
+  >"$work/long/big1.xyz"
+for n in 1 2 3; do cp "$work/long/big1.xyz" "$work/closed/big$n.xyz"; done
 
 "$here/under_window_manager.sh" "$here/wine_window_steps.sh" "$exe" "$work"
 
