@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The Windows window under wine, used as a person would: on its own Xvfb
-# server under openbox, quarnel.exe is started in wine, START is clicked
-# with real X input (xdotool), files are chosen in the system's open dialog
-# (wine's) by typing into its name box, and the outputs are compared byte
-# for byte with those of the Linux converter for the same files: two files
-# plain (one with a name outside ASCII), then with Normieren ticked by a
-# click. A chosen name that does not exist must bring up the box captioned
-# "Quarnel". Clicks during a run must be dropped (Normieren keeps its
-# state, START opens no dialog afterwards); closing the window during a run
-# must stop it, keep the first listed file unconverted, leave nothing else
-# behind and end the program with 0.
+# The Windows window: first what quarnel.exe carries (subsystem, imports,
+# icon, version, manifest: windows_resources_test.py), then the window
+# under wine, used as a person would: on its own Xvfb server under openbox,
+# quarnel.exe is started in wine, START is clicked with real X input
+# (xdotool), files are chosen in the system's open dialog (wine's) with the
+# mouse in its listing or typed into its name box, and the outputs are
+# compared byte for byte with those of the Linux converter for the same
+# files: two files plain (one with a name outside ASCII), then with
+# Normieren ticked by a click. A chosen name that does not exist must bring
+# up the box captioned "Quarnel". Clicks during a run must be dropped
+# (Normieren keeps its state, START opens no dialog afterwards); closing
+# the window during a run must stop it, keep the first listed file
+# unconverted, leave nothing else behind and end the program with 0.
 # With QUARNEL_SCREENSHOTS=DIR the pictures of the window and of the open
 # dialog are saved there as windows-window.png and windows-open-dialog.png.
 #
@@ -26,6 +28,8 @@ for tool in wine wineboot winepath xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 [ -f "$exe" ] || { echo "no $exe: build the Windows window first" >&2; exit 1; }
+# First what the file carries: subsystem, imports, icon, version, manifest.
+python3 "$here/windows_resources_test.py" "$exe"
 export WINEPREFIX=${WINEPREFIX:-$build/wine} WINEDEBUG=-all
 # No Mono or Gecko installers asked for when the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
