@@ -164,6 +164,34 @@ wait "$program" || fail "the program ended with $?"
 [ -e "$work/closed/big1.vtk" ] && fail "the run went on after the window was closed"
 left=$(cd "$work/closed" && ls -A | grep -vE '^big[123]\.(xyz|vtk)$' || true)
 [ -n "$left" ] && fail "left behind after closing: $left"
+# Files given on the command line are converted at once; problems of many
+# long names come in a box that stays on the screen, OK in view, and Return
+# closes it.
+names=()
+for i in $(seq 80); do names+=("missing_$i$(printf '_long%.0s' $(seq 30)).xyz"); done
+(cd "$work/plain" && exec wine "$exe" "${names[@]}") >>"$work/wine.log" 2>&1 &
+program=$!
+box=$(window_named Quarnel) || fail "no box captioned Quarnel for the files given"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$box")"
+screen_width=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\1/p')
+screen_height=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\2/p')
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] &&
+  [ $((Y + HEIGHT)) -le "$screen_height" ] ||
+  fail "the box of 80 long lines is not on the screen: ${WIDTH}x$HEIGHT at $X,$Y"
+xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+gone Quarnel || fail "Return did not close the box"
+window=$(window_named "Quarnel conversion Tool for ParaView") || fail "the window went with the box"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 100); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$program" 2>/dev/null && fail "the second program did not end when its window was closed"
+wait "$program" || fail "the second program ended with $?"
+
 # The prefix's own processes end with this display.
 timeout 30 wineserver -w || wineserver -k
 echo "wine window steps: done"

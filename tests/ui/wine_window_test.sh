@@ -11,7 +11,9 @@
 # up the box captioned "Quarnel". Clicks during a run must be dropped
 # (Normieren keeps its state, START opens no dialog afterwards); closing
 # the window during a run must stop it, keep the first listed file
-# unconverted, leave nothing else behind and end the program with 0.
+# unconverted, leave nothing else behind and end the program with 0. Files
+# given on the command line are converted, and the problems of many long
+# names come in a box that fits on the screen and closes with Return.
 # With QUARNEL_SCREENSHOTS=DIR the pictures of the window and of the open
 # dialog are saved there as windows-window.png and windows-open-dialog.png.
 #
@@ -24,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 exe=$build/ui/quarnel.exe
 converter=$(realpath "$2")
-for tool in wine wineboot winepath xdotool import; do
+for tool in wine wineboot winepath xdotool xdpyinfo import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 [ -f "$exe" ] || { echo "no $exe: build the Windows window first" >&2; exit 1; }

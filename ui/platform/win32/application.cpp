@@ -5,14 +5,15 @@
 
 #include "application_toolkit.h"
 #include "form.h"
+#include "message_box.h"
 #include "message_loop.h"
 #include "text.h"
 
 namespace {
 
-void ShowBox(const std::string& title, const std::string& message, UINT icon) {
+void ShowBox(const std::string& title, const std::string& message, BoxIcon icon) {
   // Over the window the user works in, when it is one of ours.
-  MessageBoxW(GetActiveWindow(), WideMessage(message).c_str(), Wide(title).c_str(), MB_OK | icon);
+  ShowMessageBox(GetActiveWindow(), Wide(title), WideMessage(message), icon);
 }
 
 }  // namespace
@@ -37,6 +38,6 @@ void TApplication::Post(std::function<void()> call) {
   toolkit_->posted.Queue(std::move(call));
 }
 
-void TApplication::ShowException(const Exception& E) { ShowBox(Title, E.Message, MB_ICONERROR); }
+void TApplication::ShowException(const Exception& E) { ShowBox(Title, E.Message, BoxIcon::Error); }
 
-void TApplication::ShowWarning(const std::string& Message) { ShowBox(Title, Message, MB_ICONWARNING); }
+void TApplication::ShowWarning(const std::string& Message) { ShowBox(Title, Message, BoxIcon::Warning); }
