@@ -89,6 +89,19 @@ outputs() {
   fail "outputs missing: $*"
 }
 
+# Closes the window as its close button does (Alt+F4); the program must
+# end, with 0. $1 says when, for the failure's message.
+close_window() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 150); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed $1"
+  wait "$program" || fail "the program ended with $? when its window was closed $1"
+}
+
 wine "$exe" >"$work/wine.log" 2>&1 &
 program=$!
 window=$(window_named "Quarnel conversion Tool for ParaView") || fail "the window did not come up"
@@ -153,17 +166,11 @@ type_name "$(winepath -w "$work/closed")"
 select_rows 0 2
 confirmed
 sleep 1
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 150); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed during a run"
-wait "$program" || fail "the program ended with $?"
+close_window "during a run"
 [ -e "$work/closed/big1.vtk" ] && fail "the run went on after the window was closed"
 left=$(cd "$work/closed" && ls -A | grep -vE '^big[123]\.(xyz|vtk)$' || true)
 [ -n "$left" ] && fail "left behind after closing: $left"
+
 # Files given on the command line are converted at once; problems of many
 # long names come in a box that stays on the screen, OK in view, and Return
 # closes it.
@@ -183,14 +190,7 @@ xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers Return
 gone Quarnel || fail "Return did not close the box"
 window=$(window_named "Quarnel conversion Tool for ParaView") || fail "the window went with the box"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$program" 2>/dev/null && fail "the second program did not end when its window was closed"
-wait "$program" || fail "the second program ended with $?"
+close_window "after the files given"
 
 # The prefix's own processes end with this display.
 timeout 30 wineserver -w || wineserver -k
