@@ -78,7 +78,10 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
   if (!::ReadFile(file, data, Chunk(size), &got, nullptr)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;  // the writer is gone
-    errno = win32::ErrnoOf(error);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = ::GetFileInformationByHandle(file, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    errno = folder ? EISDIR : win32::ErrnoOf(error);
     return -1;
   }
   return static_cast<ssize_t>(got);
@@ -99,14 +102,17 @@ FileHandle OpenForReading(const char* path, int& error) noexcept {
       }
       return FileHandle(win32::DescriptorOf(win32::Handle(copy)));
     }
+    // A folder opens too (backup semantics), as on POSIX systems, and its
+    // first read fails with EISDIR.
     win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_READ,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                     nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr));
     if (!file.IsOpen()) {
       error = win32::LastErrno();
       return {};
     }
-    // A folder opens (as on POSIX systems) but reads as an error.
     FileHandle opened(win32::DescriptorOf(std::move(file)));
     if (!opened.IsOpen()) error = EMFILE;
     return opened;

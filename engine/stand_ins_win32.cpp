@@ -40,7 +40,7 @@ io::FileHandle MakeStandIn(const std::wstring& folder, bool vanishing, std::stri
   try {
     for (int attempt = 0; attempt < 100; ++attempt) {
       name = FreshStandInName();
-      const DWORD flags = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+      const DWORD flags = FILE_ATTRIBUTE_HIDDEN |
                           (vanishing ? FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE : 0);
       win32::Handle file(::CreateFileW((folder + L'\\' + win32::Widen(name)).c_str(),
                                        GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
