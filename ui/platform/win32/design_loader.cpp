@@ -61,11 +61,13 @@ class Loader : public ControlMaker {
   }
 
   std::unique_ptr<TComponent> ListBox(const ControlDesign& row) override {
-    // Drawn by the form window, so that a long path loses its middle;
-    // rows of one fixed height, in the order given, one selectable.
+    // Drawn by the form window, so that a long path loses its middle (its
+    // tip shows all of it); rows of one fixed height, in the order given,
+    // one selectable.
     const DWORD style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL;
     const HWND list = Place(row, WC_LISTBOXW, style, row.border ? WS_EX_CLIENTEDGE : 0, "");
     if (row.itemHeight > 0) SendMessageW(list, LB_SETITEMHEIGHT, 0, window_->Scale(row.itemHeight));
+    window_->AddEntryTips(list);
     return std::make_unique<TListBox>(&form_, list);
   }
 

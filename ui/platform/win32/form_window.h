@@ -9,12 +9,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "design.h"
 #include "handles.h"
+#include "list_tips.h"
 
 class FormWindow {
  public:
@@ -36,6 +38,8 @@ class FormWindow {
   HFONT WindowFont() const noexcept { return windowFont_; }
   TColor Color() const noexcept { return color_; }
   void KeepPicture(UniqueBitmap picture) { pictures_.push_back(std::move(picture)); }
+  // The whole text of an entry of `list` as a tip on hover.
+  void AddEntryTips(HWND list) { listTips_.push_back(std::make_unique<ListTips>(list)); }
   // The hint shown when the pointer rests on `control`.
   void SetHint(HWND control, std::string_view hint);
   // The controls that take the focus, in tab order; the first has it when
@@ -77,6 +81,7 @@ class FormWindow {
   std::vector<std::pair<TColor, UniqueBrush>> brushes_;
   std::vector<std::pair<HWND, TColor>> controlColors_;
   std::vector<UniqueBitmap> pictures_;
+  std::vector<std::unique_ptr<ListTips>> listTips_;
   HFONT windowFont_ = nullptr;
   std::vector<HWND> focusStops_;
   HWND lastFocus_ = nullptr;

@@ -11,6 +11,7 @@ add_library(quarnel_win32_ui STATIC
   platform/win32/controls.cpp
   platform/win32/design_loader.cpp
   platform/win32/form_window.cpp
+  platform/win32/list_tips.cpp
   platform/win32/message_box.cpp
   platform/win32/message_loop.cpp
   platform/win32/open_dialog.cpp
