@@ -15,7 +15,8 @@
 # build-aarch64/ (the converter at build-aarch64/cli/quarnel-convert) or
 # build-windows/ (build-windows/cli/quarnel-convert.exe, the zip package
 # made by CPack, the wine prefix in build-windows/wine); this machine's
-# converter comes from $QUARNEL_BUILD_DIR (default build/).
+# converter comes from $QUARNEL_BUILD_DIR (default build/). For Windows the
+# window quarnel.exe is tested too (tests/ui/wine_window_test.sh).
 # QUARNEL_CROSS_LINES (200000) sets the size of the compared files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,9 @@ case "$arch" in
   windows)
     triple=x86_64-w64-mingw32
     exe=.exe
-    scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest
+    # Xvfb, openbox, xdotool and ImageMagick for the window's test.
+    scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev googletest \
+      xvfb openbox xdotool x11-utils imagemagick
     ;;
   *)
     echo "usage: scripts/cross-test.sh aarch64|windows" >&2
@@ -151,4 +154,11 @@ for set in "survey.xyz" "hard.xyz" "hard.xyz hard_two.xyz"; do
   done
 done
 [ $different -eq 0 ] && echo "cross-test $arch: the converter writes the same bytes as on $(uname -m) Linux"
+
+# The window: what quarnel.exe carries, then the window used under wine on
+# an X server of its own, its outputs compared with this machine's
+# converter's.
+if [ "$arch" = windows ] && [ -f "$cross/ui/quarnel.exe" ]; then
+  tests/ui/wine_window_test.sh "$cross" "$host/cli/quarnel-convert" || different=1
+fi
 exit $different
