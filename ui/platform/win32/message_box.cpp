@@ -55,7 +55,8 @@ void CopyText(HWND owner, const std::wstring& text) {
 
 class Box {
  public:
-  Box(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon) : owner_(owner), text_(text) {
+  Box(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon)
+      : owner_(owner), caption_(caption), text_(text), kind_(icon) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
@@ -78,7 +79,12 @@ class Box {
   }
 
   void Run() {
-    if (!window_) return;
+    if (!window_) {
+      // Without a box of its own, the system's tells the message all the same.
+      MessageBoxW(owner_, text_.c_str(), caption_.c_str(),
+                  MB_OK | (kind_ == BoxIcon::Warning ? MB_ICONWARNING : MB_ICONERROR));
+      return;
+    }
     const bool ownerWasEnabled = owner_ && IsWindowEnabled(owner_);
     if (ownerWasEnabled) EnableWindow(owner_, FALSE);
     ShowWindow(window_.get(), SW_SHOW);
@@ -220,7 +226,9 @@ class Box {
   }
 
   HWND owner_;
+  std::wstring caption_;
   std::wstring text_;
+  BoxIcon kind_;
   UniqueFont font_;
   HWND icon_ = nullptr, lines_ = nullptr, ok_ = nullptr, copy_ = nullptr;
   bool closed_ = false;
