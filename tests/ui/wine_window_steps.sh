@@ -111,6 +111,30 @@ if [ -n "$shots" ]; then
   import -frame -window "$window" "$shots/windows-window.png"
 fi
 
+# The design's colours and places in the client area: the window's grey
+# (also behind Normieren), the list's white from 184,16 to 440,360, the
+# picture from 16,16.
+import -window "$window" "$work/window.png"
+while read -r x y want what; do
+  got=$(convert "$work/window.png" -format "%[hex:u.p{$x,$y}]" info:)
+  if [ "${want#!}" != "$want" ]; then
+    [ "$got" != "${want#!}" ] || fail "$what at $x,$y is #$got"
+  else
+    [ "$got" = "$want" ] || fail "$what at $x,$y is #$got, not #$want"
+  fi
+done <<'PIXELS'
+5 5 E5E5E5 the window's colour
+120 305 E5E5E5 Normieren's colour
+184 16 FFFFFF the list's top left corner
+440 360 FFFFFF the list's bottom right corner
+183 16 E5E5E5 the window left of the list
+184 15 E5E5E5 the window above the list
+441 360 E5E5E5 the window right of the list
+440 361 E5E5E5 the window below the list
+16 16 !E5E5E5 the picture's corner
+15 15 E5E5E5 the window beside the picture
+PIXELS
+
 # START (48,328 81x33): two files chosen with the mouse in the listing,
 # one of them named outside ASCII, plain.
 click 48 328 81 33

@@ -2,7 +2,8 @@
 # The Windows window: first what quarnel.exe carries (subsystem, imports,
 # icon, version, manifest: windows_resources_test.py), then the window
 # under wine, used as a person would: on its own Xvfb server under openbox,
-# quarnel.exe is started in wine, START is clicked with real X input
+# quarnel.exe is started in wine, the design's colours and places are
+# checked on the screen, START is clicked with real X input
 # (xdotool), files are chosen in the system's open dialog (wine's) with the
 # mouse in its listing or typed into its name box, and the outputs are
 # compared byte for byte with those of the Linux converter for the same
