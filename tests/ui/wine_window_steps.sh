@@ -89,6 +89,14 @@ outputs() {
   fail "outputs missing: $*"
 }
 
+# The icon of a box, by the colours at its place: the warning sign is
+# yellow to orange, the error sign red and white.
+icon_of() {
+  import -window "$1" "$work/box.png"
+  convert "$work/box.png" -crop 32x32+11+11 +repage -scale '1x1!' \
+    -format '%[fx:(g - b) > 0.1 ? 1 : 0]' info: | sed 's/1/warning/; s/0/error/'
+}
+
 # Closes the window as its close button does (Alt+F4); the program must
 # end, with 0. $1 says when, for the failure's message.
 close_window() {
@@ -156,15 +164,21 @@ confirmed
 outputs "$work/normalized/a.vtk" "$work/normalized/b.vtk"
 
 # A name that does not exist is taken; the run reports it in the box
-# captioned "Quarnel".
-click 48 328 81 33
-open_dialog
-type_name "$(winepath -w "$work/plain")\\missing.xyz"
-confirmed
-box=$(window_named Quarnel) || fail "no box captioned Quarnel for a missing file"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers Return
-gone Quarnel || fail "the box did not close"
+# captioned "Quarnel", with the error icon. A file with a skipped line
+# alone gets the box with the warning icon.
+for case in "missing.xyz error" "warned.xyz warning"; do
+  set -- $case
+  click 48 328 81 33
+  open_dialog
+  type_name "$(winepath -w "$work/warned")\\$1"
+  confirmed
+  box=$(window_named Quarnel) || fail "no box captioned Quarnel for $1"
+  sleep 0.5
+  [ "$(icon_of "$box")" = "$2" ] || fail "the box for $1 has no $2 icon"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  gone Quarnel || fail "the box did not close"
+done
 
 # Clicks during a run are dropped: Normieren (ticked above) keeps its
 # state, and the click on START opens no dialog once the run is over.

@@ -9,7 +9,8 @@
 # compared byte for byte with those of the Linux converter for the same
 # files: two files plain (one with a name outside ASCII), then with
 # Normieren ticked by a click. A chosen name that does not exist must bring
-# up the box captioned "Quarnel". Clicks during a run must be dropped
+# up the box captioned "Quarnel" with the error icon, a file with a skipped
+# line alone the box with the warning icon. Clicks during a run must be dropped
 # (Normieren keeps its state, START opens no dialog afterwards); closing
 # the window during a run must stop it, keep the first listed file
 # unconverted, leave nothing else behind and end the program with 0. Files
@@ -64,6 +65,9 @@ awk 'BEGIN { srand(1); for (i = 0; i < 2000000; i++)
        printf "%.3f %.3f %.3f\n", 500000 + rand() * 1000, 5400000 + rand() * 1000, rand() * 300 }' \
   >"$work/long/big1.xyz"
 for n in 1 2 3; do cp "$work/long/big1.xyz" "$work/closed/big$n.xyz"; done
+# A line that is no point: skipped, with a warning.
+mkdir -p "$work/warned"
+printf '1 2 3\nnot a point\n4 5 6\n' >"$work/warned/warned.xyz"
 
 "$here/under_window_manager.sh" "$here/wine_window_steps.sh" "$exe" "$work"
 
