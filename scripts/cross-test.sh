@@ -86,9 +86,10 @@ if [ "$arch" = aarch64 ]; then
 else
   # Everything the build makes for Windows (the window too, where it is
   # built), then the zip.
+  # Tests on, also in a folder that scripts/screenshot-windows.sh made.
   cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$triple.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DGTest_DIR="$gtest_root/lib/cmake/GTest" \
-    -DQUARNEL_BUILD_BENCH=OFF >/dev/null
+    -DQUARNEL_BUILD_TESTS=ON -DQUARNEL_BUILD_BENCH=OFF >/dev/null
   cmake --build "$cross" -j"$jobs"
   # Static programs: nothing but the system's own DLLs.
   for program in "$cross"/cli/*.exe "$cross"/ui/*.exe; do

@@ -9,8 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=build-windows
 host=${QUARNEL_BUILD_DIR:-build}
-cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
-  -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_BENCH=OFF >/dev/null
+# A build folder of scripts/cross-test.sh windows is used as it is; a new
+# one gets the programs only (the tests want GoogleTest built for Windows).
+if [ ! -f "$windows/CMakeCache.txt" ]; then
+  cmake -S . -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/x86_64-w64-mingw32.cmake" \
+    -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_BENCH=OFF >/dev/null
+fi
 cmake --build "$windows" -j"$(nproc)" --target quarnel >/dev/null
 cmake -S . -B "$host" >/dev/null
 cmake --build "$host" -j"$(nproc)" --target quarnel-convert >/dev/null
