@@ -61,6 +61,7 @@ type_name() {
 
 confirmed() {
   gone Open || fail "the open dialog stayed open"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 }
 
 # Wine's dialog lists the folder's files from this place in its client
@@ -142,6 +143,13 @@ done <<'PIXELS'
 16 16 !E5E5E5 the picture's corner
 15 15 E5E5E5 the window beside the picture
 PIXELS
+
+# START has the focus when the window opens: Return presses it; Escape
+# cancels the dialog.
+xdotool key --clearmodifiers Return
+open_dialog
+xdotool key --clearmodifiers Escape
+confirmed
 
 # START (48,328 81x33): two files chosen with the mouse in the listing,
 # one of them named outside ASCII, plain.
