@@ -28,14 +28,17 @@ using testing::WriteFile;
 // UTF-16, its standard streams on NUL.
 class Converter {
  public:
-  Converter(const std::vector<std::string>& args, const fs::path& folder) {
+  // `ownGroup`: in a process group of its own on this process's console,
+  // for console control events sent to it alone.
+  Converter(const std::vector<std::string>& args, const fs::path& folder, bool ownGroup = false) {
     std::wstring command = L"\"" + win32::Widen(QUARNEL_CONVERT_PATH) + L"\"";
     std::replace(command.begin(), command.end(), L'/', L'\\');
     for (const std::string& arg : args) command += L" \"" + win32::Widen(arg) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                          nullptr, folder.wstring().c_str(), &startup, &process_)) {
+    const DWORD flags = ownGroup ? CREATE_NEW_PROCESS_GROUP : CREATE_NO_WINDOW;
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                          folder.wstring().c_str(), &startup, &process_)) {
       ADD_FAILURE() << "cannot start the converter: error " << ::GetLastError();
     }
   }
@@ -54,6 +57,9 @@ class Converter {
     ::WaitForSingleObject(process_.hProcess, 60000);
     ::GetExitCodeProcess(process_.hProcess, &code);
     return code;
+  }
+  bool Break() const {
+    return ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process_.dwProcessId) != 0;
   }
   void Kill() {
     ::TerminateProcess(process_.hProcess, 137);
@@ -195,21 +201,49 @@ TEST(Win32Files, ReplacedOutputKeepsItsAttributes) {
   EXPECT_TRUE(StandInsIn(dir.path()).empty());
 }
 
-TEST(Win32Files, TerminatedMidOutputKeepsTheOldOutputAndLeavesNoStandIn) {
-  TempDir dir;
+std::string ManyPoints(int lines) {
   std::string points;
-  for (int i = 0; i < 400000; ++i) {
+  for (int i = 0; i < lines; ++i) {
     points += std::to_string(540000 + i % 977) + ".125 " + std::to_string(5514000 + i % 631) +
               ".25 " + std::to_string(i % 2000) + ".5\n";
   }
-  WriteFile(dir / "big.xyz", points);
+  return points;
+}
+
+// Waits until the run writes its output beside the target.
+bool WaitForStandIn(const fs::path& folder) {
+  for (int waited = 0; waited < 3000; ++waited, ::Sleep(10)) {
+    if (!StandInsIn(folder).empty()) return true;
+  }
+  return false;
+}
+
+TEST(Win32Files, TerminatedMidOutputKeepsTheOldOutputAndLeavesNoStandIn) {
+  TempDir dir;
+  WriteFile(dir / "big.xyz", ManyPoints(400000));
   WriteFile(dir / "big.vtk", "old output");
   Converter converter({"big.xyz"}, dir.path());
-  // Killed once the output is being written beside its target.
-  for (int waited = 0; waited < 3000 && StandInsIn(dir.path()).empty(); ++waited) ::Sleep(10);
-  ASSERT_FALSE(StandInsIn(dir.path()).empty()) << "the run made no stand-in";
+  ASSERT_TRUE(WaitForStandIn(dir.path())) << "the run made no stand-in";
   converter.Kill();
   EXPECT_EQ(ReadFile(dir / "big.vtk"), "old output");
+  EXPECT_TRUE(StandInsIn(dir.path()).empty());
+}
+
+TEST(Win32Files, CtrlBreakStopsTheRunWithTheExitCodeOfSigint) {
+  TempDir dir;
+  WriteFile(dir / "a.xyz", "1 2 3\n");
+  WriteFile(dir / "big.xyz", ManyPoints(2000000));
+  WriteFile(dir / "big.vtk", "old output");
+  // A console to share with the converter, where this runs without one.
+  DWORD attached = 0;
+  if (::GetConsoleProcessList(&attached, 1) == 0) ::AllocConsole();
+  // big.xyz converts first, a.xyz would follow.
+  Converter converter({"a.xyz", "big.xyz"}, dir.path(), true);
+  ASSERT_TRUE(WaitForStandIn(dir.path())) << "the run made no stand-in";
+  if (!converter.Break()) GTEST_SKIP() << "no console to send Ctrl+Break through";
+  EXPECT_EQ(converter.Wait(), 130u);
+  EXPECT_EQ(ReadFile(dir / "big.vtk"), "old output");
+  EXPECT_FALSE(testing::Exists(dir / "a.vtk"));
   EXPECT_TRUE(StandInsIn(dir.path()).empty());
 }
 
