@@ -1,7 +1,5 @@
 #include "interrupt.h"
 
-#include <csignal>
-
 namespace quarnel::cli {
 namespace {
 
@@ -10,32 +8,11 @@ std::atomic<int> signalNumber{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "set from a signal handler");
 
-extern "C" void OnSignal(int signal) {
-  signalNumber.store(signal, std::memory_order_relaxed);
-  requested.store(true, std::memory_order_relaxed);
-}
-
 }  // namespace
 
-void Interrupt::Install() noexcept {
-  struct sigaction stop {};
-  stop.sa_handler = OnSignal;
-  sigemptyset(&stop.sa_mask);
-  // No SA_RESTART: a read blocked on a pipe returns, so the stop is seen.
-  // SA_RESETHAND: a second signal takes its default course.
-  stop.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // An ignore inherited from the caller (nohup, a background job of some
-    // shells) is the caller's wish: it stays.
-    struct sigaction inherited {};
-    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &stop, nullptr);
-  }
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (const int signal : {SIGPIPE, SIGXFSZ}) ::sigaction(signal, &ignore, nullptr);
+void Interrupt::Request(int signal) noexcept {
+  signalNumber.store(signal, std::memory_order_relaxed);
+  requested.store(true, std::memory_order_relaxed);
 }
 
 const std::atomic<bool>& Interrupt::Requested() noexcept { return requested; }

@@ -7,6 +7,11 @@
 // of the output being written is left. SIGPIPE and
 // SIGXFSZ are ignored, so that a closed pipe or a file-size limit shows as
 // a failed write, reported for its file, instead of killing the run.
+//
+// On Windows the console's Ctrl+C and Ctrl+Break count as SIGINT, its
+// closing, the user's logoff and the system's shutdown as SIGHUP; a second
+// one ends the process at once, and an unfinished output, a stand-in marked
+// for deletion, vanishes with it.
 #pragma once
 
 #include <atomic>
@@ -21,6 +26,8 @@ class Interrupt {
   static const std::atomic<bool>& Requested() noexcept;
   // The signal that came, or 0.
   static int Signal() noexcept;
+  // What the handlers do: records the signal and asks the run to stop.
+  static void Request(int signal) noexcept;
 };
 
 }  // namespace quarnel::cli

@@ -1,7 +1,6 @@
-// quarnel-convert: the conversion run without a window.
-#include <fcntl.h>
-#include <unistd.h>
-
+// quarnel-convert: the conversion run without a window. The entry point
+// of each system (main_posix.cpp, main_win32.cpp) hands over the arguments
+// in UTF-8.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "command_line.h"
 #include "convert_files.h"
+#include "converter_main.h"
 #include "display_text.h"
 #include "interrupt.h"
 #include "minima_text.h"
@@ -84,26 +84,9 @@ int Convert(const quarnel::cli::CommandLine& command) {
 
 }  // namespace
 
-namespace {
-
-// Opens standard descriptors that the caller left closed on /dev/null, so
-// that no file the run opens takes their number and receives what is
-// printed for standard output or error.
-void OpenClosedStandardDescriptors() noexcept {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) ::close(opened);  // not the lowest free: leave it
-  }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  OpenClosedStandardDescriptors();
+int quarnel::cli::ConverterMain(const std::vector<std::string>& arguments) {
   using quarnel::cli::CommandLine;
-  const CommandLine command =
-      quarnel::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine command = quarnel::cli::ParseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::Help:
       std::fputs(quarnel::cli::kUsage, stdout);

@@ -1,10 +1,5 @@
 #include "file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,38 +10,12 @@
 #include <cstring>
 #include <new>
 
+#include "file_io_system.h"
 #include "gzip_input.h"
 #include "text_limits.h"
 
 namespace quarnel::io {
 namespace {
-
-// Opens an existing file for reading, following links. A FIFO's open waits
-// for its writer, as `cat` does; a signal ends the wait with EINTR, for the
-// caller to tell a stop from a signal that came for another reason. On
-// failure `error` holds the errno.
-FileHandle OpenForReading(const char* path, int& error) noexcept {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  error = fd < 0 ? errno : 0;
-  return FileHandle(fd);
-}
-
-// write() until all is written, or with an `offset`, pwrite() there; 0 or
-// the errno of the failure.
-int WriteAll(int fd, const char* data, std::size_t size, off_t offset = -1) noexcept {
-  while (size > 0) {
-    const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    if (offset >= 0) offset += n;
-  }
-  return 0;
-}
 
 // The bytes equal to '\n' among `size` bytes.
 std::uint64_t CountLineEnds(const char* data, std::size_t size) noexcept {
@@ -82,24 +51,7 @@ std::uint64_t CountLineEnds(const char* data, std::size_t size) noexcept {
   return count;
 }
 
-// pread(); with `inMemoryOnly`, only what the page cache holds: a short
-// read or EAGAIN where the rest would have to wait for the disk.
-ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
-               bool inMemoryOnly) noexcept {
-  if (!inMemoryOnly) return ::pread(fd, data, size, static_cast<off_t>(offset));
-  iovec part{data, size};
-  return ::preadv2(fd, &part, 1, static_cast<off_t>(offset), RWF_NOWAIT);
-}
-
 }  // namespace
-
-ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept {
-  for (;;) {
-    const ssize_t n = ::read(fd, data, size);
-    if (n >= 0 || errno != EINTR) return n;
-    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return 0;
-  }
-}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -117,9 +69,9 @@ int FileHandle::Release() noexcept {
 
 int FileHandle::Close() noexcept {
   if (fd_ < 0) return 0;
-  const int result = ::close(fd_);
+  const int result = os::Close(fd_);
   fd_ = -1;
-  return result == 0 ? 0 : errno;
+  return result;
 }
 
 // ---------------------------------------------------------------- writer
@@ -153,7 +105,7 @@ void BufferedWriter::UnfenceAfter(std::size_t n) noexcept {
 void BufferedWriter::Drain() noexcept {
   if (used_ == 0) return;
   if (error_ == 0 && fd_ >= 0) {
-    error_ = WriteAll(fd_, buffer_.get(), used_);
+    error_ = os::WriteAll(fd_, buffer_.get(), used_);
     if (error_ == 0) written_ += used_;
   }
   used_ = 0;
@@ -170,7 +122,9 @@ void BufferedWriter::Write(std::string_view text) noexcept {
 }
 
 bool BufferedWriter::WriteAt(std::uint64_t offset, std::string_view text) noexcept {
-  if (error_ == 0) error_ = WriteAll(fd_, text.data(), text.size(), static_cast<off_t>(offset));
+  if (error_ == 0) {
+    error_ = os::WriteAll(fd_, text.data(), text.size(), static_cast<std::int64_t>(offset));
+  }
   return error_ == 0;
 }
 
@@ -203,11 +157,11 @@ LineReader::~LineReader() = default;
 
 bool LineReader::Open(const char* path, int& error) noexcept {
   Close();
-  file_ = OpenForReading(path, error);
+  file_ = os::OpenForReading(path, error);
   if (!file_.IsOpen()) return false;
-  struct stat info {};
-  regular_ = ::fstat(file_.fd(), &info) == 0 && S_ISREG(info.st_mode);
-  fileSize_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+  std::uint64_t size = 0;
+  regular_ = os::IsRegularFile(file_.fd(), size);
+  fileSize_ = regular_ ? size : 0;
   eof_ = false;
   return true;
 }
@@ -238,7 +192,7 @@ std::uint64_t LineReader::ExpectedLines() noexcept {
   bool inMemoryOnly = false;
   for (;;) {
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
-    const ssize_t n = ReadAt(file_.fd(), base, capacity_, offset, inMemoryOnly);
+    const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, offset, inMemoryOnly);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && inMemoryOnly && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
       inMemoryOnly = false;  // no such read here: count on as before
@@ -323,9 +277,11 @@ std::string_view LineReader::errorText() const noexcept {
 std::span<char> LineReader::TakeBuffered() noexcept {
   if (stoppedEarly_ || begin_ == end_) return {};
   char* const base = buffer_.get();
-  const void* last = ::memrchr(base + begin_, '\n', end_ - begin_);
-  if (last == nullptr) return {};
-  const std::span<char> block(base + begin_, static_cast<const char*>(last) + 1);
+  // The last line end, sought from the end: a line's length back at most.
+  char* last = base + end_;
+  while (last != base + begin_ && last[-1] != '\n') --last;
+  if (last == base + begin_) return {};
+  const std::span<char> block(base + begin_, last);
   begin_ += block.size();
   return block;
 }

@@ -21,6 +21,13 @@
 //   file the user may not write is not replaced.
 // - Only regular files and links are ever replaced; nothing else is
 //   removed, but for stand-ins that killed runs left behind.
+// - On Windows, which has no nameless files, staging data and outputs are
+//   hidden stand-ins (stand_ins.h) that the system deletes when they are
+//   closed, however the process ends (FILE_FLAG_DELETE_ON_CLOSE; for an
+//   output, a delete disposition taken back once it is complete). An output
+//   takes an old file's place by ReplaceFileW, which keeps the old file's
+//   security and attributes, or, where none stands, by MoveFileExW, written
+//   through; a read-only file is not replaced.
 #pragma once
 
 #include <span>
@@ -90,10 +97,14 @@ class AnonymousFile {
   int PlaceAt(const std::string& path, bool replace) noexcept;
 
  private:
+  io::FileHandle file_;
+#ifdef _WIN32
+  std::wstring folder_;  // the output folder's system path
+#else
   int LinkUnderFreshName(std::string& name) noexcept;
 
-  io::FileHandle file_;
   io::FileHandle folder_;  // the output folder's descriptor, for this file
+#endif
   std::string name_;  // the stand-in's name while it has one
   int error_ = 0;
 };

@@ -2,12 +2,18 @@
 // Every file of the output is made, looked at, linked and renamed relative
 // to this descriptor, never by its path again: once the folder is open, a
 // folder of the path renamed away and replaced by a link (by anyone who may
-// write a parent) cannot send the output anywhere else.
+// write a parent) cannot send the output anywhere else. Windows has no
+// calls relative to a folder: there the folder is held open, so that it
+// can be neither renamed nor removed, and its files are named by its full
+// system path.
 #pragma once
 
 #include <string>
 
 #include "file_io.h"
+#ifdef _WIN32
+#include "win32_handle.h"
+#endif
 
 namespace quarnel::files {
 
@@ -17,18 +23,30 @@ class OutputFolder {
   // and error() tells why.
   explicit OutputFolder(const std::string& path);
 
-  [[nodiscard]] int fd() const noexcept { return fd_.fd(); }
+  [[nodiscard]] bool IsOpen() const noexcept { return error_ == 0; }
   [[nodiscard]] int error() const noexcept { return error_; }
+#ifdef _WIN32
+  // The folder's system path (\\?\...), without a separator at its end.
+  [[nodiscard]] const std::wstring& path() const noexcept { return path_; }
+
+ private:
+  win32::Handle folder_;
+  std::wstring path_;
+#else
+  [[nodiscard]] int fd() const noexcept { return fd_.fd(); }
 
  private:
   io::FileHandle fd_;
+#endif
   int error_ = 0;
 };
 
+#ifndef _WIN32
 // Makes the folder's entries (a link, a rename) last through a power cut:
 // best effort, as the entry is already in place when this is called; a
 // folder that could only be opened to look up names is not synced.
 void SyncFolder(int folderFd) noexcept;
+#endif
 
 // The last part of a path: its name in its folder.
 std::string NameOf(const std::string& path);

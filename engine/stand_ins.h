@@ -1,27 +1,50 @@
 // Named stand-ins for nameless files: hidden `.quarnel-…` files, made
 // exclusively in the output's folder where the file system cannot make
-// nameless files (exFAT, many network shares), and the fresh names under
-// which a finished output is linked before it is renamed into place.
+// nameless files (exFAT, many network shares, every folder on Windows), and
+// the fresh names under which a finished output is linked before it is
+// renamed into place.
 //
 // Each run holds an exclusive flock on every file of its own for as long as
 // its descriptor is open, so that a stand-in in use can be told from one
 // that a killed run (SIGKILL, a power cut) left behind: a later run in the
-// folder removes those.
+// folder removes those. On Windows the lock is the sharing mode: a file
+// opened without FILE_SHARE_DELETE cannot be removed while it is open.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <string_view>
 
 #include "file_io.h"
 
 namespace quarnel::files {
 
+// A stand-in unchanged for this long is no file being made right now.
+inline constexpr std::time_t kStandInAbandonedAfterSeconds = 5;
+
 // A hidden name nobody has used in any folder, most likely: random enough
 // that two runs never pick the same.
 std::string FreshStandInName();
 
+// 64 bits from the system's random source (stand_ins_*.cpp).
+std::uint64_t RandomBits() noexcept;
+
 // Whether `name` is a name FreshStandInName gives.
 bool IsStandInName(std::string_view name) noexcept;
 
+#ifdef _WIN32
+// Makes a stand-in in the folder (its system path), open for reading and
+// writing and shared for reading only, and sets `name` to its name; with
+// `vanishing`, the system deletes it when it is closed, however the
+// process ends. On failure the handle is closed and `error` holds the errno.
+io::FileHandle MakeStandIn(const std::wstring& folder, bool vanishing, std::string& name,
+                           int& error) noexcept;
+
+// Removes the stand-ins in the folder that no run holds open and that have
+// not changed for a few seconds; looks at each folder once in a process.
+void RemoveAbandonedStandIns(const std::wstring& folder) noexcept;
+#else
 // Takes the lock that marks a file as in use by this run. Succeeds on a
 // file nobody else has opened (a nameless file).
 bool LockAsInUse(int fd) noexcept;
@@ -33,5 +56,6 @@ io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept
 // Removes the stand-ins in the folder that no run holds and that have not
 // changed for a few seconds; looks at each folder once in a process.
 void RemoveAbandonedStandIns(int folderFd) noexcept;
+#endif
 
 }  // namespace quarnel::files

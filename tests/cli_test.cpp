@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -146,9 +148,18 @@ struct Result {
   std::string out;
 };
 
+// The converter as the shell starts it; cmd.exe takes its path with "\".
+std::string Converter() {
+  std::string path = QUARNEL_CONVERT_PATH;
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 // Runs the converter with `args` through the shell, stderr joined to stdout.
 Result Convert(const std::string& args) {
-  const std::string command = std::string(QUARNEL_CONVERT_PATH) + " " + args + " 2>&1";
+  const std::string command = Converter() + " " + args + " 2>&1";
   Result result{-1, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -157,7 +168,11 @@ Result Convert(const std::string& args) {
     result.out.append(chunk.data(), n);
   }
   const int status = ::pclose(pipe);
+#ifdef _WIN32
+  result.status = status;  // the exit code itself
+#else
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return result;
 }
 
@@ -207,12 +222,23 @@ TEST(QuarnelConvert, OutputsWhereToldAndNowhereElse) {
   EXPECT_FALSE(testing::Exists(dir / "a.vtk"));
   // Standard input, redirected from a file, from a pipe, compressed.
   EXPECT_EQ(Convert("-o res/redirected.vtk - < b.txt").status, 0);
-  EXPECT_EQ(std::system(("cd " + dir.path().string() + " && cat b.txt | " + QUARNEL_CONVERT_PATH +
-                         " -o res/piped.vtk - && gzip -c b.txt | " + QUARNEL_CONVERT_PATH +
+#ifdef _WIN32
+  // cmd.exe has no gzip: the compressed input comes from a file.
+  const std::vector<const char*> fromStandardInput = {"res/redirected.vtk", "res/piped.vtk"};
+  EXPECT_EQ(std::system(("cd /d " + dir.path().string() + " && type b.txt | " + Converter() +
+                         " -o res/piped.vtk -")
+                            .c_str()),
+            0);
+#else
+  const std::vector<const char*> fromStandardInput = {"res/redirected.vtk", "res/piped.vtk",
+                                                      "res/unzipped.vtk"};
+  EXPECT_EQ(std::system(("cd " + dir.path().string() + " && cat b.txt | " + Converter() +
+                         " -o res/piped.vtk - && gzip -c b.txt | " + Converter() +
                          " -o res/unzipped.vtk -")
                             .c_str()),
             0);
-  for (const char* output : {"res/redirected.vtk", "res/piped.vtk", "res/unzipped.vtk"}) {
+#endif
+  for (const char* output : fromStandardInput) {
     EXPECT_EQ(testing::ReadFile(dir / output), testing::ReadFile(dir / "res/b.vtk")) << output;
   }
   const Result r = Convert("-O missing a.xyz");

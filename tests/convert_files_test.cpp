@@ -1,9 +1,11 @@
 #include "convert_files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -143,6 +145,7 @@ TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
   EXPECT_EQ(Run({dir_ / "long.xyz"}, false).size(), 1u);
   EXPECT_EQ(ReadFile(dir_ / "long.vtk"), OutputOfSamePoints(9, point, "6.000000"));
 
+#ifndef _WIN32  // a named pipe of POSIX
   // A pipe, whose lines cannot be counted ahead.
   {
     const std::string fifo = dir_ / "pipe.xyz";
@@ -158,6 +161,7 @@ TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
     writer.join();
     EXPECT_EQ(ReadFile(dir_ / "pipe.vtk"), OutputOfSamePoints(12, point, "6.000000"));
   }
+#endif
 
   // Normalising: nine lines at the search, a tenth added before the
   // conversion (b converts first, a right after).
@@ -298,7 +302,12 @@ TEST_F(ConvertFilesTest, PathsSharingAnOutputAreRefused) {
   WriteFile(dir_ / "t.xyz", "3 3 3\n");
   WriteFile(dir_ / "T.XYZ", "4 4 4\n");
   WriteFile(dir_ / "u.xyz", "5 5 5\n");
+#ifdef _WIN32
+  // Symbolic links need a privilege on Windows: a second name of the file.
+  std::filesystem::create_hard_link(dir_ / "u.xyz", dir_ / "link.dat");
+#else
   ASSERT_EQ(::symlink("u.xyz", (dir_ / "link.dat").c_str()), 0);
+#endif
   WriteFile(dir_ / "ok.xyz", "6 6 6\n");
   WriteFile(dir_ / "s.vtk", "an earlier result");
   const std::vector<std::string> paths = {dir_ / "s.xyz", dir_ / "s.txt",   dir_ / "t.xyz",
@@ -323,7 +332,9 @@ TEST_F(ConvertFilesTest, PathsSharingAnOutputAreRefused) {
   WriteFile(dir_ / "notes.xyz", "7 7 7\n");
   EXPECT_EQ(Run({dir_ / "notes.xyz", dir_ / "NOTES.VTK"}, false).size(), 2u);
   EXPECT_EQ(ReadFile(dir_ / "NOTES.VTK"), "not a point file");
+#ifndef _WIN32  // a case-blind file system finds NOTES.VTK by this name
   EXPECT_FALSE(Exists(dir_ / "notes.vtk"));
+#endif
 }
 
 TEST_F(ConvertFilesTest, UnopenableInputGivesNoOutputAndLeavesMinima) {
@@ -410,7 +421,7 @@ TEST_F(ConvertFilesTest, RefusedPathsAreNotTouchedButNotified) {
   WriteFile(dir_ / "good.xyz", "1 2 3\n");
   // Two names of one file: its output would be the input itself.
   WriteFile(dir_ / "real.vtk", "4 5 6\n");
-  ASSERT_EQ(::link((dir_ / "real.vtk").c_str(), (dir_ / "real.xyz").c_str()), 0);
+  std::filesystem::create_hard_link(dir_ / "real.vtk", dir_ / "real.xyz");
   const std::string tooLong = dir_ / (std::string(1100, 'n') + ".xyz");
   const std::vector<std::string> paths = {dir_ / "self.vtk", "a.b", tooLong, dir_ / "real.xyz",
                                           dir_ / "good.xyz"};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -272,6 +274,7 @@ TEST(LineReader, GzipFileCountsItsCompressedBytes) {
 
 // From a pipe, the first read may bring a lone 0x1f: the byte after it
 // tells gzip data from text.
+#ifndef _WIN32  // a POSIX pipe named under /proc/self/fd
 TEST(LineReader, PipeWhoseFirstReadBringsOneByte) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {Gzip("1 2 3\n"), {"1 2 3"}},
@@ -298,6 +301,7 @@ TEST(LineReader, PipeWhoseFirstReadBringsOneByte) {
     EXPECT_EQ(got.last, LineReader::Status::End);
   }
 }
+#endif
 
 TEST(LineReader, MissingFileReadsAsEmpty) {
   testing::TempDir dir;
@@ -314,7 +318,7 @@ TEST(LineReader, DirectoryIsAReadError) {
   testing::TempDir dir;
   LineReader reader(4096);
   int error = 0;
-  ASSERT_TRUE(reader.Open(dir.path().c_str(), error));
+  ASSERT_TRUE(reader.Open(dir.path().string().c_str(), error));
   char* line = nullptr;
   std::size_t length = 0;
   EXPECT_EQ(reader.Next(line, length), LineReader::Status::ReadError);

@@ -1,10 +1,12 @@
 // What a run may replace, and what it must leave alone: outputs are put in
 // place whole or not at all, links at an output path are replaced and never
 // written through, no listed input changes, and nothing temporary is left.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -51,15 +53,18 @@ class SafeOutputsTest : public ::testing::Test {
     return shape.pointLines;
   }
 
+#ifndef _WIN32
   static bool IsPlainFile(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
   }
+#endif
 
   TempDir dir_;
   std::vector<std::int32_t> notified_;
 };
 
+#ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
 TEST_F(SafeOutputsTest, LinksAtTheOutputAreReplacedNeverWrittenThrough) {
   WriteFile(dir_ / "precious", "keep me\n");
   WriteFile(dir_ / "a.xyz", "1 2 3\n");
@@ -79,7 +84,9 @@ TEST_F(SafeOutputsTest, LinksAtTheOutputAreReplacedNeverWrittenThrough) {
     EXPECT_EQ(PointLinesOf(dir_ / output), kOnePoint) << output;
   }
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
 TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
   WriteFile(dir_ / "a.xyz", "1 2 3\n");
   WriteFile(dir_ / "b.xyz", "1 2 3\n");
@@ -94,6 +101,7 @@ TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
   EXPECT_EQ(a.st_mode & 07777, 0640u);
   EXPECT_EQ(b.st_mode & 07777, 0640u);  // 0666 under the umask 027
 }
+#endif
 
 TEST_F(SafeOutputsTest, AnInputThatFailsNeverReplacesAnEarlierOutput) {
   // A typo, a folder, a missing file: reported; an existing output stays,
@@ -127,6 +135,7 @@ TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
 }
 
+#ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
 TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
   WriteFile(dir_ / "paraview_conv_xyz.tmp", "1 2 3\n");
   WriteFile(dir_ / "precious", "keep me\n");
@@ -141,7 +150,9 @@ TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
   EXPECT_EQ(ReadFile(dir_ / "paraview_conv_z.tmp"), "keep me\n");
   EXPECT_TRUE(fs::is_symlink(dir_ / "paraview_conv_z.tmp"));
 }
+#endif
 
+#ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
 TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
   ASSERT_EQ(::mkfifo((dir_ / "pipe.xyz").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((dir_ / "out.vtk").c_str(), 0600), 0);
@@ -165,6 +176,7 @@ TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
   EXPECT_FALSE(fs::exists(dir_ / "pipe.vtk"));
   EXPECT_EQ(PointLinesOf(dir_ / "a.vtk"), std::vector<std::string>{"0.000000 0.000000 3.000000"});
 }
+#endif
 
 std::string ManyLines(int count) {
   std::string text;
@@ -179,7 +191,7 @@ TEST_F(SafeOutputsTest, AnInputThatShrinksWhileReadIsReported) {
   bool cut = false;
   options.onProgress = [&](const ReadProgress&) {
     if (!cut) {
-      ASSERT_EQ(::truncate((dir_ / "a.xyz").c_str(), 1 << 20), 0);
+      fs::resize_file(dir_ / "a.xyz", 1 << 20);
     }
     cut = true;
   };

@@ -1,9 +1,27 @@
 #include "run_checks.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "temp_dir.h"
 
 namespace quarnel::testing {
 namespace fs = std::filesystem;
+
+namespace {
+
+// A folder to walk through to any depth: on Windows under the long-path
+// prefix, without which paths stop at 260 characters.
+fs::path Walkable(const fs::path& folder) {
+#ifdef _WIN32
+  return fs::path(L"\\\\?\\" + fs::absolute(folder).make_preferred().wstring());
+#else
+  return folder;
+#endif
+}
+
+}  // namespace
 
 OutputShape ShapeOf(const std::string& output) {
   OutputShape shape;
@@ -49,7 +67,7 @@ OutputShape ShapeOf(const std::string& output) {
 
 FolderSnapshot Snapshot(const fs::path& folder) {
   FolderSnapshot files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+  for (const auto& entry : fs::recursive_directory_iterator(Walkable(folder))) {
     if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
   }
   return files;
@@ -57,7 +75,7 @@ FolderSnapshot Snapshot(const fs::path& folder) {
 
 std::vector<std::string> TemporaryFilesLeft(const fs::path& folder) {
   std::vector<std::string> left;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+  for (const auto& entry : fs::recursive_directory_iterator(Walkable(folder))) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(".quarnel-")) left.push_back(entry.path().string());
   }
@@ -65,9 +83,15 @@ std::vector<std::string> TemporaryFilesLeft(const fs::path& folder) {
 }
 
 std::size_t OpenDescriptorCount() {
+#ifdef _WIN32
+  DWORD handles = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+  return handles;
+#else
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
   return count;
+#endif
 }
 
 }  // namespace quarnel::testing

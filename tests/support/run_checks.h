@@ -27,7 +27,7 @@ FolderSnapshot Snapshot(const std::filesystem::path& folder);
 // never leave: the names of outputs on their way to their place.
 std::vector<std::string> TemporaryFilesLeft(const std::filesystem::path& folder);
 
-// Descriptors open in this process.
+// Descriptors open in this process (on Windows: its handles).
 std::size_t OpenDescriptorCount();
 
 }  // namespace quarnel::testing

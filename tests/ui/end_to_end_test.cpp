@@ -12,9 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/open_file_dialog.h"
+#include "platform/qt/open_file_dialog.h"
 
-#include "platform/error_box.h"
+#include "platform/qt/error_box.h"
 #include "window_fixture.h"
 
 namespace {

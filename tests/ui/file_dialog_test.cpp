@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/folder_model.h"
-#include "platform/open_file_dialog.h"
+#include "platform/qt/folder_model.h"
+#include "platform/qt/open_file_dialog.h"
 #include "window_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_file_dialog.h"
-#include "platform/natural_order.h"
+#include "platform/qt/desktop_file_dialog.h"
+#include "platform/qt/natural_order.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "platform/error_box.h"
+#include "platform/qt/error_box.h"
 #include "window_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // shown for a selection reads back as the same names.
 #include <gtest/gtest.h>
 
-#include "platform/typed_names.h"
+#include "platform/qt/typed_names.h"
 #include "window_fixture.h"
 
 namespace {

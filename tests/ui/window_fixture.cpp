@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "number_text.h"
-#include "platform/error_box.h"
-#include "platform/open_file_dialog.h"
+#include "platform/qt/error_box.h"
+#include "platform/qt/open_file_dialog.h"
 
 namespace {
 constexpr int kPollMs = 10;

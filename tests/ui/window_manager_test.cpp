@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "platform/error_box.h"
+#include "platform/qt/error_box.h"
 #include "window_fixture.h"
 
 namespace {

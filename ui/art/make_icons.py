@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the desktop icon: a scalable quarnel.svg and PNGs of 16 to 256
 pixels rendered from the same shapes (icons/NxN/quarnel.png), for the icon
-theme. A small point cloud over a ground grid on a rounded tile.
+theme; and the Windows program's icon, one 32 x 32 image in the 16 standard
+colours (icons/quarnel.ico). A small point cloud over a ground grid on a rounded tile.
 
 Plain Python, no graphics library: the shapes are few and simple enough to
 rasterise here with 4 x 4 samples per pixel. Run from anywhere; writes next
@@ -122,6 +123,39 @@ def write_png(path, rgba):
         f.write(png)
 
 
+# The 16 colours of the standard Windows palette, in its order.
+PALETTE16 = ((0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+             (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+             (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255))
+
+
+def nearest16(r, g, b):
+    return min(range(16), key=lambda i: sum((c - p) ** 2 for c, p in zip((r, g, b), PALETTE16[i])))
+
+
+def write_ico(path, rgba):
+    """One 4-bit image: each pixel's nearest palette colour, transparent
+    where the shape covers less than half of it (the AND mask)."""
+    size = len(rgba)
+    xor = bytearray()
+    mask = bytearray()
+    mask_stride = ((size + 31) // 32) * 4
+    for row in reversed(rgba):  # bottom-up, as in a bitmap
+        nibbles = [nearest16(*(round(v * 255) for v in px[:3])) if px[3] >= 0.5 else 0 for px in row]
+        xor += bytes((nibbles[i] << 4) | nibbles[i + 1] for i in range(0, size, 2))
+        bits = bytearray(mask_stride)
+        for x, px in enumerate(row):
+            if px[3] < 0.5:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    palette = b''.join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
+    header = struct.pack('<IiiHHIIiiII', 40, size, 2 * size, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    image = header + palette + bytes(xor) + bytes(mask)
+    directory = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(image), 22)
+    with open(path, 'wb') as f:
+        f.write(directory + image)
+
+
 if __name__ == '__main__':
     items = shapes()
     os.makedirs(os.path.join(HERE, 'icons'), exist_ok=True)
@@ -131,3 +165,4 @@ if __name__ == '__main__':
         folder = os.path.join(HERE, 'icons', f'{n}x{n}')
         os.makedirs(folder, exist_ok=True)
         write_png(os.path.join(folder, 'quarnel.png'), render(items, n))
+    write_ico(os.path.join(HERE, 'icons', 'quarnel.ico'), render(items, 32))

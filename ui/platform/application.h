@@ -12,7 +12,6 @@
 #include "component.h"
 #include "exception.h"
 
-class QApplication;
 class TForm;
 
 class TApplication : public TComponent {
@@ -52,10 +51,9 @@ class TApplication : public TComponent {
  private:
   void AddForm(std::unique_ptr<TForm> form);
 
-  int argc_ = 1;
-  std::string programName_ = "quarnel";
-  char* argv_[2] = {programName_.data(), nullptr};
-  std::unique_ptr<QApplication> qtApplication_;
+  // The toolkit's side of the application, once Initialize has started it.
+  struct Toolkit;
+  std::unique_ptr<Toolkit> toolkit_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };
 

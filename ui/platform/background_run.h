@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QObject;
-
 class TBackgroundRun {
  public:
   TBackgroundRun();
@@ -33,5 +31,7 @@ class TBackgroundRun {
   void Queue(std::function<void()> call);
 
  private:
-  std::unique_ptr<QObject> receiver_;
+  // Where the queued calls wait for the GUI thread.
+  struct Receiver;
+  std::unique_ptr<Receiver> receiver_;
 };

@@ -1,6 +1,6 @@
-// Handles on the window's controls. The Qt widgets themselves are made by
-// the design loader and owned by the form's window; a handle only offers
-// what the window's code uses of its control.
+// Handles on the window's controls. The toolkit's controls themselves are
+// made by the design loader and owned by the form's window; a handle only
+// offers what the window's code uses of its control.
 #pragma once
 
 #include <functional>
@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "component.h"
-
-class QAbstractButton;
-class QCheckBox;
-class QLabel;
-class QListWidget;
-class QWidget;
+#include "native_handles.h"
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -21,7 +16,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // control looks so and drops what reaches it) and the keyboard focus.
 class TWinControl : public TComponent {
  public:
-  TWinControl(TComponent* Owner, QWidget* widget) : TComponent(Owner), widget_(widget) {}
+  TWinControl(TComponent* Owner, NativeWindow* widget) : TComponent(Owner), widget_(widget) {}
 
   bool Enabled() const;
   void SetEnabled(bool enabled);
@@ -29,24 +24,24 @@ class TWinControl : public TComponent {
   void SetFocus();
 
  private:
-  QWidget* widget_;
+  NativeWindow* widget_;
 };
 
 class TButton : public TWinControl {
  public:
-  TButton(TComponent* Owner, QAbstractButton* button);
+  TButton(TComponent* Owner, NativeButton* button);
 
   TNotifyEvent OnClick;
 };
 
 class TCheckBox : public TWinControl {
  public:
-  TCheckBox(TComponent* Owner, QCheckBox* box);
+  TCheckBox(TComponent* Owner, NativeCheckBox* box);
 
   bool Checked() const;
 
  private:
-  QCheckBox* box_;
+  NativeCheckBox* box_;
 };
 
 class TListBox : public TComponent {
@@ -56,26 +51,26 @@ class TListBox : public TComponent {
   // its tooltip holds all of it.
   class TItems {
    public:
-    explicit TItems(QListWidget* list) : list_(list) {}
+    explicit TItems(NativeList* list) : list_(list) {}
     TItems& operator=(const std::vector<std::string>& lines);
     int Count() const;
     void Delete(int index);
 
    private:
-    QListWidget* list_;
+    NativeList* list_;
   };
 
-  TListBox(TComponent* Owner, QListWidget* list) : TComponent(Owner), Items(list) {}
+  TListBox(TComponent* Owner, NativeList* list) : TComponent(Owner), Items(list) {}
 
   TItems Items;
 };
 
 class TImage : public TComponent {
  public:
-  TImage(TComponent* Owner, QLabel*) : TComponent(Owner) {}
+  TImage(TComponent* Owner, NativeLabel*) : TComponent(Owner) {}
 };
 
 class TLabel : public TComponent {
  public:
-  TLabel(TComponent* Owner, QLabel*) : TComponent(Owner) {}
+  TLabel(TComponent* Owner, NativeLabel*) : TComponent(Owner) {}
 };

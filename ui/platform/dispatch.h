@@ -1,7 +1,7 @@
-// Runs an event handler of the window's code from inside Qt's event
-// delivery. No exception may unwind through Qt's frames, so whatever escapes
-// the handler is shown by the application object here, and the event loop
-// goes on.
+// Runs an event handler of the window's code from inside the toolkit's
+// event delivery. No exception may unwind through the toolkit's frames (Qt's
+// or the system's window procedures), so whatever escapes the handler is
+// shown by the application object here, and the event loop goes on.
 #pragma once
 
 #include <exception>

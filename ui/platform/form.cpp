@@ -1,7 +1,5 @@
 #include "form.h"
 
-#include <QAbstractItemView>
-
 #include "design.h"
 #include "design_loader.h"
 #include "form_window.h"
@@ -20,22 +18,6 @@ TForm::TForm(TComponent* Owner, const FormDesign& design, std::span<const Publis
 }
 
 TForm::~TForm() = default;
-
-void TForm::Refresh() {
-  // A plain repaint() of the top level skips the opaque children, so the
-  // area a closed dialog covered would stay stale: mark every visible
-  // widget dirty first, then paint the window once.
-  for (auto* view : window_->findChildren<QAbstractItemView*>()) view->doItemsLayout();
-  window_->update();
-  for (auto* child : window_->findChildren<QWidget*>()) {
-    if (child->isVisible()) child->update();
-  }
-  window_->repaint();
-}
-
-void TForm::Show() { window_->show(); }
-
-void TForm::Close() { window_->close(); }
 
 TComponent* TForm::FindComponent(std::string_view name) const {
   for (const auto& component : components_) {

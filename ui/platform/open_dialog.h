@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "component.h"
+#include "native_handles.h"
 #include "open_options.h"
-
-class QWidget;
 
 class TOpenDialog : public TComponent {
  public:
-  TOpenDialog(TComponent* Owner, QWidget* parentWindow) : TComponent(Owner), parentWindow_(parentWindow) {}
+  TOpenDialog(TComponent* Owner, NativeWindow* parentWindow) : TComponent(Owner), parentWindow_(parentWindow) {}
 
   bool Execute();
 
@@ -23,5 +22,5 @@ class TOpenDialog : public TComponent {
   std::vector<std::string> Files;
 
  private:
-  QWidget* parentWindow_;
+  NativeWindow* parentWindow_;
 };

@@ -25,6 +25,4 @@ void SyncFolder(int folderFd) noexcept {
   [[maybe_unused]] const int synced = ::fsync(folderFd);
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 }  // namespace quarnel::files

@@ -19,11 +19,6 @@
 namespace quarnel::files {
 namespace {
 
-constexpr std::string_view kPrefix = ".quarnel-";
-constexpr std::size_t kRandomLetters = 12;
-constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// A stand-in unchanged for this long is no file being made right now.
-constexpr std::time_t kAbandonedAfterSeconds = 5;
 
 bool SameFile(const struct stat& a, const struct stat& b) noexcept {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -62,27 +57,20 @@ void RemoveIfAbandoned(int folderFd, const std::string& name) noexcept {
   struct stat info {};
   if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return;
   const std::time_t changed = std::max(info.st_mtime, info.st_ctime);
-  if (std::time(nullptr) - changed < kAbandonedAfterSeconds) return;
+  if (std::time(nullptr) - changed < kStandInAbandonedAfterSeconds) return;
   if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
 }
 
 }  // namespace
 
-std::string FreshStandInName() {
+std::uint64_t RandomBits() noexcept {
   std::uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
     bits = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&bits)) ^
            static_cast<std::uint64_t>(std::time(nullptr));
   }
-  std::string name(kPrefix);
-  for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 36) name += kLetters[bits % 36];
-  return name;
-}
-
-bool IsStandInName(std::string_view name) noexcept {
-  return name.size() == kPrefix.size() + kRandomLetters && name.starts_with(kPrefix) &&
-         name.find_first_not_of(kLetters, kPrefix.size()) == std::string_view::npos;
+  return bits;
 }
 
 bool LockAsInUse(int fd) noexcept { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }

@@ -1,7 +1,10 @@
 #include "form_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QEvent>
+
+#include "form.h"
 
 FormWindow::FormWindow(const QRect& outer) : outer_(outer) {
   setFrameShape(QFrame::NoFrame);
@@ -43,3 +46,21 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   }
   QScrollArea::closeEvent(event);
 }
+
+// The form's window operations, on this window.
+
+void TForm::Refresh() {
+  // A plain repaint() of the top level skips the opaque children, so the
+  // area a closed dialog covered would stay stale: mark every visible
+  // widget dirty first, then paint the window once.
+  for (auto* view : window_->findChildren<QAbstractItemView*>()) view->doItemsLayout();
+  window_->update();
+  for (auto* child : window_->findChildren<QWidget*>()) {
+    if (child->isVisible()) child->update();
+  }
+  window_->repaint();
+}
+
+void TForm::Show() { window_->show(); }
+
+void TForm::Close() { window_->close(); }

@@ -13,6 +13,7 @@
 
 #include "controls.h"
 #include "design.h"
+#include "design_components.h"
 #include "open_dialog.h"
 #include "qt_text.h"
 
@@ -68,7 +69,7 @@ void SetBackground(QWidget* widget, QPalette::ColorRole role, TColor color) {
   widget->setAutoFillBackground(true);
 }
 
-class Loader {
+class Loader : public ControlMaker {
  public:
   Loader(TForm& form, const FormDesign& design, std::span<const PublishedMethod> methods)
       : form_(form), design_(design), methods_(methods) {}
@@ -81,73 +82,67 @@ class Loader {
     window->setFont(FontOf(design_.font));
     window_ = window.get();
 
-    for (const ControlDesign& row : design_.controls) components_.push_back(MakeComponent(row));
+    auto components = MakeComponents(design_.controls, *this);
     ChainTabOrder();
     window_->Client()->setMinimumSize(extent_);
-    return {std::move(window), std::move(components_)};
+    return {std::move(window), std::move(components)};
   }
 
  private:
-  std::unique_ptr<TComponent> MakeComponent(const ControlDesign& row) {
-    std::unique_ptr<TComponent> component = MakeControl(row);
-    component->Name = std::string(row.name);
-    return component;
+  std::unique_ptr<TComponent> Image(const ControlDesign& row) override {
+    auto* image = Place<QLabel>(row);
+    QPixmap picture(QStringLiteral(":/quarnel/") + Text(row.picture));
+    if (picture.isNull()) throw PictureMissing(row);
+    image->setPixmap(picture);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return std::make_unique<TImage>(&form_, image);
   }
 
-  std::unique_ptr<TComponent> MakeControl(const ControlDesign& row) {
-    switch (row.kind) {
-      case ControlKind::Image: {
-        auto* image = Place<QLabel>(row);
-        QPixmap picture(QStringLiteral(":/quarnel/") + Text(row.picture));
-        if (picture.isNull()) throw Exception("Picture " + std::string(row.picture) + " cannot be loaded");
-        image->setPixmap(picture);
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return std::make_unique<TImage>(&form_, image);
-      }
-      case ControlKind::Label: {
-        auto* label = Place<QLabel>(row);
-        label->setText(Text(row.caption));
-        if (row.autoSize) label->adjustSize();
-        Extend(label->geometry());
-        return std::make_unique<TLabel>(&form_, label);
-      }
-      case ControlKind::Button: {
-        auto* button = Place<FormButton>(row);
-        button->setText(Text(row.caption));
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        auto handle = std::make_unique<TButton>(&form_, button);
-        handle->OnClick = Handler(row.onClick);
-        return handle;
-      }
-      case ControlKind::CheckBox: {
-        auto* box = Place<QCheckBox>(row);
-        box->setText(Text(row.caption));
-        box->setChecked(false);
-        return std::make_unique<TCheckBox>(&form_, box);
-      }
-      case ControlKind::ListBox: {
-        auto* list = Place<QListWidget>(row);
-        if (!row.border) list->setFrameShape(QFrame::NoFrame);
-        list->setItemDelegate(new FixedRowDelegate(row.itemHeight, list));
-        list->setUniformItemSizes(true);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSortingEnabled(false);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // A long path loses its middle, so that the file's name stays in
-        // view; the whole path is the entry's tooltip.
-        list->setTextElideMode(Qt::ElideMiddle);
-        return std::make_unique<TListBox>(&form_, list);
-      }
-      case ControlKind::OpenDialog: {
-        auto dialog = std::make_unique<TOpenDialog>(&form_, window_);
-        dialog->FileName = std::string(row.caption);
-        dialog->Filter = std::string(row.filter);
-        dialog->Options = row.options;
-        return dialog;
-      }
-    }
-    throw Exception("Unknown kind of control " + std::string(row.name));
+  std::unique_ptr<TComponent> Label(const ControlDesign& row) override {
+    auto* label = Place<QLabel>(row);
+    label->setText(Text(row.caption));
+    if (row.autoSize) label->adjustSize();
+    Extend(label->geometry());
+    return std::make_unique<TLabel>(&form_, label);
+  }
+
+  std::unique_ptr<TComponent> Button(const ControlDesign& row) override {
+    auto* button = Place<FormButton>(row);
+    button->setText(Text(row.caption));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    auto handle = std::make_unique<TButton>(&form_, button);
+    handle->OnClick = PublishedHandler(form_, methods_, row.onClick);
+    return handle;
+  }
+
+  std::unique_ptr<TComponent> CheckBox(const ControlDesign& row) override {
+    auto* box = Place<QCheckBox>(row);
+    box->setText(Text(row.caption));
+    box->setChecked(false);
+    return std::make_unique<TCheckBox>(&form_, box);
+  }
+
+  std::unique_ptr<TComponent> ListBox(const ControlDesign& row) override {
+    auto* list = Place<QListWidget>(row);
+    if (!row.border) list->setFrameShape(QFrame::NoFrame);
+    list->setItemDelegate(new FixedRowDelegate(row.itemHeight, list));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long path loses its middle, so that the file's name stays in
+    // view; the whole path is the entry's tooltip.
+    list->setTextElideMode(Qt::ElideMiddle);
+    return std::make_unique<TListBox>(&form_, list);
+  }
+
+  std::unique_ptr<TComponent> OpenDialog(const ControlDesign& row) override {
+    auto dialog = std::make_unique<TOpenDialog>(&form_, window_);
+    dialog->FileName = std::string(row.caption);
+    dialog->Filter = std::string(row.filter);
+    dialog->Options = row.options;
+    return dialog;
   }
 
   // Makes the widget of a visible control with the row's common settings.
@@ -165,27 +160,19 @@ class Loader {
     return widget;
   }
 
-  TNotifyEvent Handler(std::string_view name) {
-    if (name.empty()) return {};
-    const auto method = std::ranges::find(methods_, name, &PublishedMethod::name);
-    if (method == methods_.end()) throw Exception("Method " + std::string(name) + " is not published by " + form_.Name);
-    return [form = &form_, invoke = method->invoke](TObject* Sender) { invoke(*form, Sender); };
-  }
-
   void Extend(const QRect& r) { extent_ = extent_.expandedTo(QSize(r.right() + 1, r.bottom() + 1)); }
 
   void ChainTabOrder() {
-    std::ranges::sort(tabOrder_, {}, &std::pair<int, QWidget*>::first);
-    for (std::size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1].second, tabOrder_[i].second);
+    const std::vector<QWidget*> stops = InTabOrder(std::move(tabOrder_));
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
     // The control first in the tab order has the focus when the window opens.
-    if (!tabOrder_.empty()) tabOrder_.front().second->setFocus();
+    if (!stops.empty()) stops.front()->setFocus();
   }
 
   TForm& form_;
   const FormDesign& design_;
   std::span<const PublishedMethod> methods_;
   FormWindow* window_ = nullptr;
-  std::vector<std::unique_ptr<TComponent>> components_;
   std::vector<std::pair<int, QWidget*>> tabOrder_;
   QSize extent_;
 };

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
+
+#include "message_lines.h"
 
 // A path as shown: UTF-8 where it is valid, else each byte as Latin-1, so
 // that a name written in another encoding still reads sensibly.
@@ -22,14 +25,9 @@ inline QString PathText(std::string_view path) {
 // naming a file whose name is not UTF-8 reads as Latin-1, the others as
 // UTF-8.
 inline QString MessageText(std::string_view message) {
-  QString text;
-  for (std::size_t from = 0;;) {
-    const std::size_t end = message.find('\n', from);
-    text += PathText(message.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
-    if (end == std::string_view::npos) return text;
-    text += QLatin1Char('\n');
-    from = end + 1;
-  }
+  QStringList lines;
+  for (std::string_view line : MessageLines(message)) lines << PathText(line);
+  return lines.join(QLatin1Char('\n'));
 }
 // The bytes of a typed name.
 inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }

@@ -35,7 +35,11 @@ void InstallWakeHandler() {
 
 }  // namespace
 
-TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<QObject>()) {}
+// The queued calls are Qt's queued invocations on an object of the GUI
+// thread.
+struct TBackgroundRun::Receiver : QObject {};
+
+TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
 
 TBackgroundRun::~TBackgroundRun() = default;
 

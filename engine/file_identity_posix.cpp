@@ -1,0 +1,22 @@
+#include <sys/stat.h>
+
+#include "ascii_case.h"
+#include "file_identity.h"
+
+namespace quarnel::files {
+
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool IsStreamOrDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// FAT, exFAT and shares mounted here fold ASCII letters.
+std::string FoldedName(std::string_view name) { return AsciiLowered(name); }
+
+}  // namespace quarnel::files

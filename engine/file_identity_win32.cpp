@@ -1,0 +1,41 @@
+#include <windows.h>
+
+#include "file_identity.h"
+#include "win32_handle.h"
+#include "win32_text.h"
+
+namespace quarnel::files {
+
+std::optional<FileId> IdOf(const std::string& path) {
+  // No access asked: this looks at a file without opening its data, and a
+  // folder opens too (backup semantics).
+  const win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                         nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.IsOpen() || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool IsStreamOrDevice(const std::string& path) {
+  const win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                         nullptr));
+  return file.IsOpen() && ::GetFileType(file.get()) != FILE_TYPE_DISK;
+}
+
+// NTFS compares names by their upper case, for every letter of Unicode.
+std::string FoldedName(std::string_view name) {
+  std::wstring wide = win32::Widen(name);
+  if (!wide.empty()) {
+    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                    static_cast<int>(wide.size()), wide.data(), static_cast<int>(wide.size()),
+                    nullptr, nullptr, 0);
+  }
+  return win32::Narrow(wide);
+}
+
+}  // namespace quarnel::files

@@ -1,0 +1,34 @@
+// What the file layer asks of the operating system, one implementation per
+// system (file_io_posix.cpp, file_io_win32.cpp); the buffering and the
+// cutting of lines around it (file_io.cpp) are the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "file_io.h"
+
+namespace quarnel::io::os {
+
+// Opens an existing file for reading; on failure the handle is closed and
+// `error` holds the errno.
+FileHandle OpenForReading(const char* path, int& error) noexcept;
+
+// Writes all of `data`, at the descriptor's position or, with an `offset`,
+// there without moving the position; 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset = -1) noexcept;
+
+// Reads at `offset` without moving the position; with `inMemoryOnly`, only
+// what the system holds in memory (a short read, or -1 with EAGAIN where the
+// rest would wait for the disk; -1 with ENOSYS where the system cannot tell).
+// -1 with errno on failure.
+ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
+               bool inMemoryOnly) noexcept;
+
+// Whether the descriptor is a regular file, and then its size.
+bool IsRegularFile(int fd, std::uint64_t& size) noexcept;
+
+// close(); 0 or the errno of the failure.
+int Close(int fd) noexcept;
+
+}  // namespace quarnel::io::os
