@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file_policy.h"
+#include "path_syntax.h"
 
 namespace quarnel::cli {
 
@@ -191,7 +192,11 @@ std::vector<std::string> OutputPaths(const CommandLine& command) {
       outputs.push_back(command.output);
     } else if (!command.outputDir.empty()) {
       const std::string name = files::NameOf(files::OutputPathFor(path));
-      outputs.push_back(command.outputDir + (command.outputDir.ends_with('/') ? "" : "/") + name);
+      // A folder named with a separator at its end ("out/", and on Windows
+      // "out\") gets no second one.
+      const bool separated =
+          files::kSeparators.find(command.outputDir.back()) != std::string_view::npos;
+      outputs.push_back(command.outputDir + (separated ? "" : "/") + name);
     } else {
       outputs.push_back(files::OutputPathFor(path));
     }
