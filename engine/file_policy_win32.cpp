@@ -87,7 +87,7 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
     if (!Unhide(file)) return win32::LastErrno();
     // From here a process killed before the move leaves the stand-in,
     // which a later run removes.
-    SetDeleteOnClose(file, false);
+    if (!SetDeleteOnClose(file, false)) return win32::LastErrno();  // it still goes on close
     file_.Close();
     BOOL placed = FALSE;
     if (!replace) {
@@ -96,9 +96,11 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
       // The old file's security, attributes and streams go over to the new.
       placed = ::ReplaceFileW(target.c_str(), staged.c_str(), nullptr,
                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-      if (!placed && ::GetLastError() == ERROR_FILE_NOT_FOUND &&
-          ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        old = INVALID_FILE_ATTRIBUTES;  // gone meanwhile: moved in below
+      // Gone meanwhile, or removed by ReplaceFileW itself before it failed
+      // to move the new file in (ERROR_UNABLE_TO_MOVE_REPLACEMENT): the new
+      // file, still under its own name, is moved in below.
+      if (!placed && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        old = INVALID_FILE_ATTRIBUTES;
       }
     }
     if (replace && old == INVALID_FILE_ATTRIBUTES) {
@@ -107,7 +109,9 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
     }
     if (!placed) {
       const int error = win32::LastErrno();
-      ::DeleteFileW(staged.c_str());
+      // The new file goes only while an old one stands at the path: where
+      // none is left, it is the one copy of the result.
+      if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) ::DeleteFileW(staged.c_str());
       name_.clear();
       return error;
     }
