@@ -46,7 +46,7 @@ io::FileHandle MakeStandIn(const std::wstring& folder, bool vanishing, std::stri
 void RemoveAbandonedStandIns(const std::wstring& folder) noexcept;
 #else
 // Takes the lock that marks a file as in use by this run. Succeeds on a
-// file nobody else has opened (a nameless file).
+// file nobody else has opened (a nameless file); on failure errno tells why.
 bool LockAsInUse(int fd) noexcept;
 
 // Makes a stand-in in the folder, locked as in use, and sets `name` to its

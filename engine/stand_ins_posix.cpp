@@ -88,12 +88,19 @@ io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept
       break;
     }
     // Between the making and the lock, a cleaning run may hold it or have
-    // removed it (see RemoveIfAbandoned): then another name is taken.
-    if (LockAsInUse(file.fd()) && StillNamed(folderFd, name, file.fd())) {
+    // removed it (see RemoveIfAbandoned): then another name is taken. A
+    // lock the file system refuses (ENOLCK on some shares) is the answer.
+    const bool locked = LockAsInUse(file.fd());
+    const int lockError = locked ? 0 : errno;
+    if (locked && StillNamed(folderFd, name, file.fd())) {
       error = 0;
       return file;
     }
     if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
+    if (!locked && lockError != EWOULDBLOCK) {
+      error = lockError;
+      break;
+    }
   }
   name.clear();
   return {};
