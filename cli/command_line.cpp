@@ -117,6 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         pendingName = name;
       } else if (arg.starts_with(name + "=")) {
         result.*option.value = arg.substr(name.size() + 1);
+        if (result.*option.value == "") return UsageError(result, "option '" + name + "' needs a value");
       } else {
         continue;
       }
@@ -181,6 +182,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!result.output.empty() && result.paths.size() != 1) {
     return UsageError(result, "-o names the output of one FILE; use -O DIR for several");
+  }
+  if (!result.output.empty() && files::NameOf(result.output).empty()) {
+    return UsageError(result, "-o names a file, not a folder; use -O DIR");
   }
   return result;
 }

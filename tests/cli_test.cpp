@@ -128,6 +128,9 @@ TEST(CommandLine, OutputsAndSpellings) {
       {{"-o", "x.vtk", "-O", "d", "a.xyz"}, {}, "-o and -O cannot be given together"},
       {{"a.xyz", "-o"}, {}, "option '-o' needs a value"},
       {{"a.xyz", "--output-dir"}, {}, "option '--output-dir' needs a value"},
+      {{"--output=", "a.xyz"}, {}, "option '--output' needs a value"},
+      {{"--output-dir=", "a.xyz"}, {}, "option '--output-dir' needs a value"},
+      {{"-o", "out/", "a.xyz"}, {}, "-o names a file, not a folder; use -O DIR"},
       {{"-o", "in.vtk", "-"}, {"in.vtk"}},
       {{"-"}, {}, "standard input ('-') is converted only with -o OUTPUT"},
   };
