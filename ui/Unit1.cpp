@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -114,17 +115,23 @@ void TForm1::Convert(const std::vector<std::string>& files, bool normalize) {
   StopRun = false;
   std::vector<quarnel::ConversionProblem> problems;
   {
-    const InputPause pause(*START, *Normieren);
+    // The mark ends last: the controls take input again before a window
+    // closed during the run goes.
     const RunMark mark(running_, [this] {
       if (closeWhenStopped_) Close();
     });
+    const InputPause pause(*START, *Normieren);
     problems = ConversionRun(files, normalize, [this](std::int32_t /*position*/) {
       ListBox1->Items.Delete(ListBox1->Items.Count() - 1);
       Form1->Refresh();
     });
   }
-  // A window closed during the run shows nothing more.
-  if (closeWhenStopped_) return;
+  // A window closed during the run shows nothing more; what went wrong
+  // before the stop is still told, on standard error.
+  if (closeWhenStopped_) {
+    if (!problems.empty()) std::fprintf(stderr, "%s\n", ProblemsText(problems, LastRunWarnings).c_str());
+    return;
+  }
   // What went wrong with single files is told once, after the run, with the
   // warnings; warnings alone (lines skipped, decimal commas) in a box of
   // their own, as they may mean the cloud is not what its file holds.

@@ -18,7 +18,6 @@ class TWinControl : public TComponent {
  public:
   TWinControl(TComponent* Owner, NativeWindow* widget) : TComponent(Owner), widget_(widget) {}
 
-  bool Enabled() const;
   void SetEnabled(bool enabled);
   bool Focused() const;
   void SetFocus();

@@ -12,6 +12,8 @@
 #include <exception>
 #include <thread>
 
+#include "dispatch.h"
+
 namespace {
 
 // The signal that wakes the worker: its handler does nothing, and it is
@@ -44,7 +46,10 @@ TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
 TBackgroundRun::~TBackgroundRun() = default;
 
 void TBackgroundRun::Queue(std::function<void()> call) {
-  QMetaObject::invokeMethod(receiver_.get(), std::move(call), Qt::QueuedConnection);
+  // Run from inside Qt's event delivery: what the call throws is shown, not
+  // let through Qt's frames.
+  QMetaObject::invokeMethod(
+      receiver_.get(), [call = std::move(call)] { DispatchEvent(call); }, Qt::QueuedConnection);
 }
 
 void TBackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {

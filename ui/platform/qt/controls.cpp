@@ -8,7 +8,6 @@
 #include "dispatch.h"
 #include "qt_text.h"
 
-bool TWinControl::Enabled() const { return widget_->isEnabled(); }
 
 void TWinControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 

@@ -6,7 +6,6 @@
 #include "form_window.h"
 #include "text.h"
 
-bool TWinControl::Enabled() const { return IsWindowEnabled(widget_) != FALSE; }
 
 void TWinControl::SetEnabled(bool enabled) { EnableWindow(widget_, enabled ? TRUE : FALSE); }
 
