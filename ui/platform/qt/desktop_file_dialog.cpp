@@ -1,7 +1,6 @@
 #include "desktop_file_dialog.h"
 
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "file_types.h"
 #include "qt_text.h"
 
 namespace {
@@ -92,22 +92,13 @@ std::optional<std::string> LocalPathOf(const QString& path) {
 }
 
 std::vector<std::string> NamesNotInUtf8(const std::filesystem::path& folder, const QStringList& patterns) {
-  std::vector<QRegularExpression> matchers;
-  for (const QString& pattern : patterns) {
-    matchers.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
-                          QRegularExpression::CaseInsensitiveOption);
-  }
+  const NamePatterns matchers(patterns);
   std::vector<std::string> found;
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error), end;
   for (; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().native();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    if (!utf8.hasError()) continue;
-    if (std::ranges::any_of(matchers, [&](const QRegularExpression& m) { return m.match(text).hasMatch(); })) {
-      found.push_back(name);
-    }
+    std::string name = it->path().filename().native();
+    if (!IsUtf8(name) && matchers.Matches(PathText(name))) found.push_back(std::move(name));
   }
   std::ranges::sort(found);
   return found;
@@ -119,7 +110,9 @@ std::optional<DesktopDialogResult> RunDesktopFileDialog(QWidget* parent, bool mu
   const SettingsAside aside;
   ProbingFileDialog dialog(parent);
   dialog.setFileMode(multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  dialog.setNameFilters({filter, QStringLiteral("Compressed (*.xyz.gz)"), QStringLiteral("All files (*)")});
+  QStringList filters;
+  for (const FileType& type : FileTypes(filter)) filters << type.shown;
+  dialog.setNameFilters(filters);
   if (!folder.empty()) dialog.setDirectory(PathText(folder.native()));
   const int answer = dialog.exec();
   if (dialog.widgetsInstead()) {

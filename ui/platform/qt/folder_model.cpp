@@ -15,19 +15,10 @@ void FolderModel::SetFolder(const std::filesystem::path& folder) {
 }
 
 void FolderModel::SetPatterns(const QStringList& patterns) {
-  if (patterns == patterns_ && matchers_.size() == static_cast<std::size_t>(patterns.size())) return;
+  if (patterns == patterns_) return;
   patterns_ = patterns;
-  matchers_.clear();
-  for (const QString& pattern : patterns) {
-    matchers_.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
-                           QRegularExpression::CaseInsensitiveOption);
-  }
+  matchers_ = NamePatterns(patterns);
   Relist();
-}
-
-bool FolderModel::Matches(const QString& name) const {
-  return matchers_.empty() ||
-         std::ranges::any_of(matchers_, [&](const QRegularExpression& m) { return m.match(name).hasMatch(); });
 }
 
 void FolderModel::Relist() {
@@ -44,7 +35,7 @@ void FolderModel::Relist() {
     std::error_code kindError;
     const bool folder = it->is_directory(kindError);  // a link to a folder counts as one
     QString shown = PathText(name);
-    if (!folder && !Matches(shown)) continue;
+    if (!folder && !matchers_.Matches(shown)) continue;
     entries_.push_back({std::move(name), std::move(shown), folder});
   }
   std::ranges::sort(entries_, [](const Entry& a, const Entry& b) {

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QRegularExpression>
 #include <QStringList>
+
+#include "file_types.h"
 
 #include <filesystem>
 #include <string>
@@ -42,11 +43,10 @@ class FolderModel : public QAbstractListModel {
   };
 
   void Relist();
-  bool Matches(const QString& name) const;
 
   std::filesystem::path folder_;
   QStringList patterns_;
-  std::vector<QRegularExpression> matchers_;
+  NamePatterns matchers_;
   std::vector<Entry> entries_;
   std::error_code listingError_;
 };

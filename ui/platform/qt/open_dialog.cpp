@@ -8,6 +8,7 @@
 
 #include "desktop_file_dialog.h"
 #include "display_text.h"
+#include "file_types.h"
 #include "open_file_dialog.h"
 #include "qt_text.h"
 
@@ -24,8 +25,10 @@ bool OwnDialogAsked() { return qgetenv("QUARNEL_FILE_DIALOG") == "own"; }
 // When the chosen files' folder holds such point files, the user is told
 // and may choose again in our dialog, which takes them. True to do so.
 bool ChooseAgainForUnofferedNames(QWidget* parent, const std::filesystem::path& folder, const QString& filter) {
-  const std::vector<std::string> unoffered =
-      NamesNotInUtf8(folder, filter.split(QLatin1Char(';'), Qt::SkipEmptyParts) << QStringLiteral("*.xyz.gz"));
+  // The point files: those of every type but "All files".
+  QStringList patterns;
+  for (const FileType& type : FileTypes(filter)) patterns << type.patterns;
+  const std::vector<std::string> unoffered = NamesNotInUtf8(folder, patterns);
   if (unoffered.empty()) return false;
   QStringList shown;
   for (const std::string& name : unoffered) shown << PathText(quarnel::ForDisplay(name));

@@ -20,13 +20,12 @@
 #include <system_error>
 
 #include "display_text.h"
+#include "file_types.h"
 #include "folder_model.h"
 #include "qt_text.h"
 #include "typed_names.h"
 
 namespace {
-
-QStringList PatternList(const QString& text) { return text.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
 
 // Without "." and ".." parts and without a closing '/' (but "/" itself).
 std::filesystem::path Normal(const std::filesystem::path& folder) {
@@ -53,19 +52,6 @@ std::filesystem::path Resolve(const std::filesystem::path& folder, const QString
   if (name == QLatin1String("~")) return HomeFolder();
   if (name.startsWith(QLatin1String("~/"))) return (HomeFolder() / PathBytes(name.mid(2))).lexically_normal();
   return (folder / PathBytes(name)).lexically_normal();
-}
-
-// The file-type box's entries after the dialog's own filter: what the
-// converter also reads, and everything (exports named .txt or .asc).
-struct FileType {
-  QString shown;
-  QStringList patterns;
-};
-
-QList<FileType> FileTypes(const QString& filter) {
-  return {{filter, PatternList(filter)},
-          {QStringLiteral("Compressed (*.xyz.gz)"), {QStringLiteral("*.xyz.gz")}},
-          {QStringLiteral("All files (*)"), {}}};
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 
 #include "message_lines.h"
 
+// Whether `bytes` are valid UTF-8.
+inline bool IsUtf8(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // The decoding happens only when the result is taken as a QString.
+  const QString decoded = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !utf8.hasError();
+}
 // A path as shown: UTF-8 where it is valid, else each byte as Latin-1, so
 // that a name written in another encoding still reads sensibly.
 inline QString PathText(std::string_view path) {
