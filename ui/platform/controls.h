@@ -45,8 +45,9 @@ class TCheckBox : public TWinControl {
 
 class TListBox : public TComponent {
  public:
-  // The entries of the list. Assigning a whole list and deleting one entry
-  // both redraw the list at once. A long entry loses its middle on screen;
+  // The entries of the list. Assigning a whole list redraws the list at
+  // once; deleting one entry shows at the next paint (the form's Refresh
+  // paints at once). A long entry loses its middle on screen;
   // its tooltip holds all of it.
   class TItems {
    public:

@@ -44,5 +44,7 @@ int TListBox::TItems::Count() const { return static_cast<int>(SendMessageW(list_
 void TListBox::TItems::Delete(int index) {
   if (index < 0 || index >= Count()) throw Exception("List index out of bounds (" + std::to_string(index) + ")");
   SendMessageW(list_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
-  RedrawNow(list_);
+  // Painted by the next paint, as on Qt: the form's Refresh after each file
+  // is that paint, so the list is not painted twice per file.
+  InvalidateRect(list_, nullptr, TRUE);
 }
