@@ -5,6 +5,7 @@
 
 #include "application_toolkit.h"
 #include "form.h"
+#include "form_window.h"
 #include "message_box.h"
 #include "message_loop.h"
 #include "text.h"
@@ -12,8 +13,9 @@
 namespace {
 
 void ShowBox(const std::string& title, const std::string& message, BoxIcon icon) {
-  // Over the window the user works in, when it is one of ours.
-  ShowMessageBox(GetActiveWindow(), Wide(title), WideMessage(message), icon);
+  // Over the form, so that it takes no input while the box is up, even
+  // when the user is in another program as the run ends.
+  ShowMessageBox(FormWindow::Main(), Wide(title), WideMessage(message), icon);
 }
 
 }  // namespace

@@ -172,6 +172,20 @@ bool FormWindow::HandleKeyboard(MSG& message) {
   return IsDialogMessageW(root, &message) != FALSE;
 }
 
+HWND FormWindow::Main() noexcept {
+  if (const HWND active = GetActiveWindow(); active && Of(active)) return active;
+  HWND shown = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        if (!IsWindowVisible(window) || !Of(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
 HWND FormWindow::FocusWithin(HWND control) {
   const HWND root = GetAncestor(control, GA_ROOT);
   const HWND focus = GetFocus();

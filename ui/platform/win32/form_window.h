@@ -62,6 +62,9 @@ class FormWindow {
   // The control of `control`'s form that has the focus, or had it last
   // while another window is active.
   static HWND FocusWithin(HWND control);
+  // The form a box opens over: the active one, else the first form window
+  // shown on this thread (when the user is in another program), else none.
+  static HWND Main() noexcept;
   static void Focus(HWND control);
 
  private:
