@@ -6,13 +6,28 @@
 
 namespace quarnel::files {
 
+namespace {
+
+// Paths of the device namespace (\\.\pipe\name, \\.\COM1): opening one
+// just to look at it would connect to the pipe or take the device.
+bool InDeviceNamespace(const std::string& path) {
+  return path.size() >= 4 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/') &&
+         path[2] == '.' && (path[3] == '\\' || path[3] == '/');
+}
+
+// Opens `path` to look at it, without access to its data; a folder opens
+// too (backup semantics).
+win32::Handle OpenToLookAt(const std::string& path) {
+  return win32::Handle(::CreateFileW(win32::SystemPath(path).c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
 std::optional<FileId> IdOf(const std::string& path) {
-  // No access asked: this looks at a file without opening its data, and a
-  // folder opens too (backup semantics).
-  const win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                         nullptr));
+  if (InDeviceNamespace(path)) return std::nullopt;
+  const win32::Handle file = OpenToLookAt(path);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!file.IsOpen() || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
   return FileId{info.dwVolumeSerialNumber,
@@ -20,10 +35,8 @@ std::optional<FileId> IdOf(const std::string& path) {
 }
 
 bool IsStreamOrDevice(const std::string& path) {
-  const win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                         nullptr));
+  if (InDeviceNamespace(path)) return true;
+  const win32::Handle file = OpenToLookAt(path);
   return file.IsOpen() && ::GetFileType(file.get()) != FILE_TYPE_DISK;
 }
 
