@@ -195,11 +195,8 @@ std::uint64_t LineReader::ExpectedLines() noexcept {
     const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, offset, inMemoryOnly);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && inMemoryOnly && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-      // No such read here (Windows, older kernels): nothing is known to be
-      // in memory, so the count stops at the first block as it would at
-      // the disk, instead of reading the whole file twice.
-      if (offset >= fileSize_) break;
-      errno = EAGAIN;
+      inMemoryOnly = false;  // no such read here: count on as before
+      continue;
     }
     if (n < 0 && errno != EAGAIN) return 0;
     const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
