@@ -218,6 +218,12 @@ bool WaitForStandIn(const fs::path& folder) {
   return false;
 }
 
+// Waits, up to two seconds, until the system has closed a killed process's
+// files: wine's server deletes them a moment after the process has ended.
+void WaitForStandInsToGo(const fs::path& folder) {
+  for (int waited = 0; waited < 200 && !StandInsIn(folder).empty(); ++waited) ::Sleep(10);
+}
+
 TEST(Win32Files, TerminatedMidOutputKeepsTheOldOutputAndLeavesNoStandIn) {
   TempDir dir;
   WriteFile(dir / "big.xyz", ManyPoints(400000));
@@ -226,6 +232,7 @@ TEST(Win32Files, TerminatedMidOutputKeepsTheOldOutputAndLeavesNoStandIn) {
   ASSERT_TRUE(WaitForStandIn(dir.path())) << "the run made no stand-in";
   converter.Kill();
   EXPECT_EQ(ReadFile(dir / "big.vtk"), "old output");
+  WaitForStandInsToGo(dir.path());
   EXPECT_TRUE(StandInsIn(dir.path()).empty());
 }
 
