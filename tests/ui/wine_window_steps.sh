@@ -195,6 +195,12 @@ click 48 328 81 33
 open_dialog
 type_name "$(winepath -w "$work/long")\\big1.xyz"
 confirmed
+# The clicks go once the run has begun (its hidden files are there), so
+# that they meet it and not the moment before it.
+for _ in $(seq 100); do
+  compgen -G "$work/long/.quarnel-*" >/dev/null && break
+  sleep 0.1
+done
 click 48 296 81 25
 click 48 328 81 33
 outputs "$work/long/big1.vtk"
