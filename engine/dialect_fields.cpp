@@ -1,0 +1,128 @@
+#include "dialect_fields.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "ascii_case.h"
+#include "read_number.h"
+#include "text_limits.h"
+
+namespace quarnel {
+namespace {
+
+constexpr bool IsBlankOrTab(char c) noexcept { return c == ' ' || c == '\t' || c == '\r'; }
+
+char MarkOf(FieldSeparator separator) noexcept {
+  switch (separator) {
+    case FieldSeparator::Comma:
+      return ',';
+    case FieldSeparator::Semicolon:
+      return ';';
+    case FieldSeparator::Tab:
+      return '\t';
+    case FieldSeparator::Bar:
+      return '|';
+    case FieldSeparator::Plain:
+    case FieldSeparator::Blanks:
+      break;
+  }
+  return ' ';
+}
+
+std::string_view Trimmed(std::string_view text, bool keepTabs) noexcept {
+  const auto blank = [keepTabs](char c) { return c == ' ' || c == '\r' || (!keepTabs && c == '\t'); };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The field from `p` to the mark `mark` (or, for ' ', the next blank or
+// tab): its text without surrounding quotes, and where the next field's
+// separator is.
+std::string_view TakeField(std::string_view line, std::size_t& at, char mark) noexcept {
+  const std::size_t start = at;
+  const bool blanks = mark == ' ';
+  const auto ends = [&](char c) { return blanks ? IsBlankOrTab(c) : c == mark; };
+  std::size_t i = start;
+  while (i < line.size() && (line[i] == ' ' || (line[i] == '\t' && mark != '\t'))) ++i;
+  if (i < line.size() && line[i] == '"') {
+    // Quoted: runs to the closing quote that no second quote follows.
+    std::size_t j = i + 1;
+    while (j < line.size()) {
+      if (line[j] == '"') {
+        if (j + 1 < line.size() && line[j + 1] == '"') {
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      ++j;
+    }
+    const std::string_view inside = line.substr(i + 1, std::min(j, line.size()) - i - 1);
+    std::size_t k = std::min(j + 1, line.size());
+    while (k < line.size() && !ends(line[k])) ++k;  // text after the closing quote is dropped
+    at = k;
+    return inside;
+  }
+  std::size_t k = i;
+  while (k < line.size() && !ends(line[k])) ++k;
+  at = k;
+  return Trimmed(line.substr(start, k - start), mark == '\t');
+}
+
+}  // namespace
+
+void CutFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields) {
+  fields.clear();
+  const char mark = MarkOf(separator);
+  if (mark == ' ') {
+    std::size_t at = 0;
+    for (;;) {
+      while (at < line.size() && IsBlankOrTab(line[at])) ++at;
+      if (at == line.size()) return;
+      fields.push_back(TakeField(line, at, ' '));
+    }
+  }
+  if (Trimmed(line, false).empty()) return;
+  std::size_t at = 0;
+  for (;;) {
+    fields.push_back(TakeField(line, at, mark));
+    if (at >= line.size()) return;
+    ++at;  // past the mark
+  }
+}
+
+FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept {
+  if (field.empty()) return {ValueKind::Empty, 0.0};
+  // The number reader needs its text to end where the field does.
+  std::array<char, kMaxLineLength + 2> text;
+  if (field.size() > kMaxLineLength) return {ValueKind::Text, 0.0};
+  std::memcpy(text.data(), field.data(), field.size());
+  text[field.size()] = '\0';
+  if (decimalComma) {
+    char* const comma = std::find(text.data(), text.data() + field.size(), ',');
+    if (std::find(text.data(), text.data() + field.size(), '.') != text.data() + field.size()) {
+      return {ValueKind::Text, 0.0};
+    }
+    if (comma != text.data() + field.size()) {
+      *comma = '.';
+      if (std::find(comma + 1, text.data() + field.size(), ',') != text.data() + field.size()) {
+        return {ValueKind::Text, 0.0};
+      }
+    }
+  }
+  if (!IsNumberWhiteSpace(static_cast<unsigned char>(text[0]))) {
+    const NumberScan scan = ScanNumber(text.data());
+    if (scan.end == text.data() + field.size()) return {ValueKind::Number, scan.value};
+  }
+  std::string_view word = field;
+  if (word.front() == '+' || word.front() == '-') word.remove_prefix(1);
+  if (EqualIgnoringAsciiCase(word, "nan") || EqualIgnoringAsciiCase(word, "inf") ||
+      EqualIgnoringAsciiCase(word, "infinity")) {
+    return {ValueKind::NonFinite, 0.0};
+  }
+  return {ValueKind::Text, 0.0};
+}
+
+}  // namespace quarnel

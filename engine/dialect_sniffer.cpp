@@ -1,0 +1,404 @@
+#include "dialect_sniffer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+#include <set>
+
+#include "ascii_case.h"
+#include "column_names.h"
+#include "dialect_fields.h"
+
+namespace quarnel {
+namespace {
+
+// Lines compared between two candidates that fit equally well.
+constexpr std::size_t kComparedLines = 200;
+
+struct Candidate {
+  FieldSeparator separator;
+  bool decimalComma;
+};
+
+// In the order preferred between candidates that read the same numbers.
+constexpr std::array<Candidate, 9> kCandidates{{
+    {FieldSeparator::Comma, false},
+    {FieldSeparator::Semicolon, false},
+    {FieldSeparator::Tab, false},
+    {FieldSeparator::Blanks, false},
+    {FieldSeparator::Bar, false},
+    {FieldSeparator::Semicolon, true},
+    {FieldSeparator::Tab, true},
+    {FieldSeparator::Blanks, true},
+    {FieldSeparator::Bar, true},
+}};
+
+bool IsComment(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return !line.empty() && (line.front() == '#' || line.front() == '%' || line.front() == '!');
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// One line as a candidate cuts it.
+struct CutLine {
+  std::vector<FieldValue> values;
+  std::size_t numbers = 0;  // fields that are numbers (or nan, inf)
+  bool skipped = false;     // empty or a comment
+};
+
+bool IsNumeric(const FieldValue& v) noexcept {
+  return v.kind == ValueKind::Number || v.kind == ValueKind::NonFinite;
+}
+
+// What one candidate makes of the sample.
+struct Reading {
+  Candidate candidate{};
+  std::vector<CutLine> lines;
+  std::size_t width = 0;              // the field count of most data lines
+  std::vector<int> numericColumns;    // numbers in most of those lines
+  std::size_t fitting = 0;            // lines of that width with numbers in all those columns
+  std::size_t firstData = 0;          // the first such line
+};
+
+bool Fits(const CutLine& line, const Reading& r) {
+  if (line.skipped || line.values.size() != r.width) return false;
+  return std::ranges::all_of(r.numericColumns, [&](int c) { return IsNumeric(line.values[c]); });
+}
+
+Reading ReadAs(std::span<const std::string_view> lines, Candidate candidate) {
+  Reading r;
+  r.candidate = candidate;
+  std::vector<std::string_view> fields;
+  std::map<std::size_t, std::size_t> widths;  // width -> lines with two numbers or more
+  for (const std::string_view line : lines) {
+    CutLine cut;
+    if (IsBlank(line) || IsComment(line)) {
+      cut.skipped = true;
+    } else {
+      CutFields(line, candidate.separator, fields);
+      for (const std::string_view f : fields) {
+        cut.values.push_back(ReadFieldValue(f, candidate.decimalComma));
+        if (IsNumeric(cut.values.back())) ++cut.numbers;
+      }
+      if (cut.numbers >= 2) ++widths[cut.values.size()];
+    }
+    r.lines.push_back(std::move(cut));
+  }
+  if (widths.empty()) return r;
+  // The most common width; of two as common, the wider.
+  r.width = std::ranges::max_element(widths, [](const auto& a, const auto& b) {
+              return a.second < b.second || (a.second == b.second && a.first < b.first);
+            })->first;
+  std::vector<std::size_t> numericIn(r.width, 0);
+  std::size_t ofWidth = 0;
+  for (const CutLine& line : r.lines) {
+    if (line.skipped || line.values.size() != r.width || line.numbers < 2) continue;
+    ++ofWidth;
+    for (std::size_t c = 0; c < r.width; ++c) numericIn[c] += IsNumeric(line.values[c]) ? 1 : 0;
+  }
+  for (std::size_t c = 0; c < r.width; ++c) {
+    if (2 * numericIn[c] > ofWidth) r.numericColumns.push_back(static_cast<int>(c));
+  }
+  bool first = true;
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    if (!Fits(r.lines[i], r)) continue;
+    ++r.fitting;
+    if (first) r.firstData = i;
+    first = false;
+  }
+  return r;
+}
+
+// Whether two readings give the same numbers in the lines both take as data.
+bool SameNumbers(const Reading& a, const Reading& b) {
+  if (a.numericColumns.size() != b.numericColumns.size()) return false;
+  std::size_t compared = 0;
+  for (std::size_t i = 0; i < a.lines.size() && compared < kComparedLines; ++i) {
+    const bool inA = Fits(a.lines[i], a);
+    if (inA != Fits(b.lines[i], b)) return false;
+    if (!inA) continue;
+    ++compared;
+    for (std::size_t k = 0; k < a.numericColumns.size(); ++k) {
+      const FieldValue& va = a.lines[i].values[a.numericColumns[k]];
+      const FieldValue& vb = b.lines[i].values[b.numericColumns[k]];
+      if (va.kind != vb.kind || (va.kind == ValueKind::Number && va.value != vb.value)) return false;
+    }
+  }
+  return true;
+}
+
+// The head lines' fields as names, under the chosen reading.
+std::vector<std::string> NamesOf(std::string_view line, FieldSeparator separator) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  if (line.starts_with("//")) line.remove_prefix(2);
+  else if (line.starts_with('#')) line.remove_prefix(1);
+  std::vector<std::string_view> fields;
+  CutFields(line, separator, fields);
+  return {fields.begin(), fields.end()};
+}
+
+// The names a head gives its `width` columns: the last head line cut into
+// that many fields, or a GeoEAS head (a title, the number of columns, one
+// name a line). Empty when none does.
+std::vector<std::string> HeaderNames(std::span<const std::string_view> head, const Reading& r,
+                                     std::string& headerLine) {
+  for (std::size_t i = head.size(); i-- > 0;) {
+    if (IsBlank(head[i])) continue;
+    std::vector<std::string> names = NamesOf(head[i], r.candidate.separator);
+    if (names.size() == r.width) {
+      headerLine = head[i];
+      return names;
+    }
+    break;
+  }
+  for (std::size_t i = 0; i + r.width < head.size(); ++i) {
+    std::size_t count = 0;
+    const std::string_view t = head[i];
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), count);
+    if (ec != std::errc{} || count != r.width || head.size() - i - 1 != r.width ||
+        std::string_view(end, t.data() + t.size()).find_first_not_of(" \t\r") != std::string_view::npos) {
+      continue;
+    }
+    std::vector<std::string> names;
+    for (std::size_t k = i + 1; k < head.size(); ++k) names.emplace_back(head[k]);
+    headerLine = head[i + 1];
+    return names;
+  }
+  return {};
+}
+
+bool IsColourValue(const FieldValue& v) noexcept {
+  return v.kind == ValueKind::Number && v.value >= 0 && v.value <= 255 &&
+         v.value == static_cast<double>(static_cast<int>(v.value));
+}
+
+// Whether every data line of the sample holds colour values in `columns`.
+bool HoldsColours(const Reading& r, const std::array<int, 3>& columns) {
+  for (const CutLine& line : r.lines) {
+    if (!Fits(line, r)) continue;
+    for (const int c : columns) {
+      if (!IsColourValue(line.values[static_cast<std::size_t>(c)])) return false;
+    }
+  }
+  return true;
+}
+
+// A column named by the user: a 1-based number or a header name.
+int ColumnNamed(const std::string& wanted, const std::vector<std::string>& names, std::size_t width) {
+  int number = 0;
+  const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  if (ec == std::errc{} && end == wanted.data() + wanted.size()) {
+    return number >= 1 && static_cast<std::size_t>(number) <= width ? number - 1 : -1;
+  }
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    if (EqualIgnoringAsciiCase(names[c], wanted)) return static_cast<int>(c);
+  }
+  return -1;
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+class Decision {
+ public:
+  Decision(const Reading& reading, std::span<const std::string_view> lines, const ReadingChoices& choices)
+      : r_(reading), lines_(lines), choices_(choices) {}
+
+  SniffedDialect Make() {
+    TextDialect& d = out_.dialect;
+    d.separator = r_.candidate.separator;
+    d.decimalComma = r_.candidate.decimalComma;
+    // The head ends at the first line with numbers: one that does not fit
+    // is a line of the data to be told about, not passed over.
+    std::size_t head = 0;
+    while (head < r_.firstData && (r_.lines[head].skipped || r_.lines[head].numbers < 2)) ++head;
+    d.headLines = head;
+    for (const std::string_view line : lines_) {
+      if (line.find('"') != std::string_view::npos) d.quoted = true;
+    }
+    names_ = HeaderNames(lines_.first(head), r_, d.header);
+    if (!ChooseAxes()) return out_;
+    if (!choices_.xyzOnly) ChooseArrays();
+    const bool simple = d.separator != FieldSeparator::Bar && !d.decimalComma && !d.quoted &&
+                        d.x == 0 && d.y == 1 && d.z == 2 && d.arrays.empty();
+    if (simple) d.separator = FieldSeparator::Plain;
+    return out_;
+  }
+
+ private:
+  bool Numeric(int c) const { return std::ranges::find(r_.numericColumns, c) != r_.numericColumns.end(); }
+
+  bool ChooseAxes() {
+    TextDialect& d = out_.dialect;
+    if (!choices_.columns.empty()) {
+      std::array<int, 3> at{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        at[k] = ColumnNamed(choices_.columns[k], names_, r_.width);
+        if (at[k] < 0) {
+          out_.problem = "--columns: it has no column " + Quoted(choices_.columns[k]) +
+                         (names_.empty() ? " (its lines have " + std::to_string(r_.width) + " fields)" : "");
+          return false;
+        }
+      }
+      d.x = at[0];
+      d.y = at[1];
+      d.z = at[2];
+      return true;
+    }
+    int x = -1, y = -1, z = -1;
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      const ColumnRole role = RoleOfName(names_[c]);
+      const int column = static_cast<int>(c);
+      if (role == ColumnRole::X && x < 0) x = column;
+      if (role == ColumnRole::Y && y < 0) y = column;
+      if (role == ColumnRole::Z && z < 0) z = column;
+    }
+    if (x >= 0 && y >= 0 && Numeric(x) && Numeric(y)) {
+      d.x = x;
+      d.y = y;
+      d.z = z >= 0 && Numeric(z) ? z : -1;
+      out_.noZ = d.z < 0;
+      return true;
+    }
+    if (r_.numericColumns.size() < 3) {
+      out_.problem = "its lines hold fewer than three numbers (" + DescribeDialect(d) +
+                     "); name the columns with --columns X,Y,Z";
+      return false;
+    }
+    d.x = r_.numericColumns[0];
+    d.y = r_.numericColumns[1];
+    d.z = r_.numericColumns[2];
+    return true;
+  }
+
+  void ChooseArrays() {
+    TextDialect& d = out_.dialect;
+    std::set<int> used{d.x, d.y, d.z};
+    std::set<std::string> taken{"Z_Value"};
+    std::array<int, 3> colour{-1, -1, -1};
+    std::array<int, 3> normal{-1, -1, -1};
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      const int column = static_cast<int>(c);
+      if (!Numeric(column) || used.contains(column)) continue;
+      switch (RoleOfName(names_[c])) {
+        case ColumnRole::Red: colour[0] = column; break;
+        case ColumnRole::Green: colour[1] = column; break;
+        case ColumnRole::Blue: colour[2] = column; break;
+        case ColumnRole::NormalX: normal[0] = column; break;
+        case ColumnRole::NormalY: normal[1] = column; break;
+        case ColumnRole::NormalZ: normal[2] = column; break;
+        case ColumnRole::ZValue: used.insert(column); break;  // z again, as ParaView saved it
+        default: break;
+      }
+    }
+    if (names_.empty() && r_.numericColumns.size() == 6 && d.x == r_.numericColumns[0]) {
+      colour = {r_.numericColumns[3], r_.numericColumns[4], r_.numericColumns[5]};
+    }
+    const bool hasColour = std::ranges::none_of(colour, [](int c) { return c < 0; }) && HoldsColours(r_, colour);
+    const bool hasNormal = std::ranges::none_of(normal, [](int c) { return c < 0; });
+    std::size_t values = 0;
+    for (const int column : r_.numericColumns) {
+      if (used.contains(column)) continue;
+      CarriedArray array;
+      if (hasColour && column == std::ranges::min(colour)) {
+        array = {"RGB", ArrayKind::Colour, colour};
+      } else if (hasNormal && column == std::ranges::min(normal)) {
+        array = {"Normals", ArrayKind::Normal, normal};
+      } else if ((hasColour && std::ranges::find(colour, column) != colour.end()) ||
+                 (hasNormal && std::ranges::find(normal, column) != normal.end())) {
+        continue;
+      } else {
+        std::string name = static_cast<std::size_t>(column) < names_.size() ? ArrayNameOf(names_[column]) : "";
+        if (name.empty()) name = "column_" + std::to_string(column + 1);
+        array = {name, ArrayKind::Scalar, {column, -1, -1}};
+      }
+      if (values + static_cast<std::size_t>(array.components()) > kMaxCarriedValues) {
+        out_.droppedColumns += static_cast<std::size_t>(array.components());
+        continue;
+      }
+      values += static_cast<std::size_t>(array.components());
+      std::string name = array.name;
+      for (int n = 2; taken.contains(name); ++n) name = array.name + "_" + std::to_string(n);
+      taken.insert(name);
+      array.name = name;
+      d.arrays.push_back(std::move(array));
+    }
+  }
+
+  const Reading& r_;
+  std::span<const std::string_view> lines_;
+  const ReadingChoices& choices_;
+  std::vector<std::string> names_;
+  SniffedDialect out_;
+};
+
+}  // namespace
+
+std::string_view SeparatorName(FieldSeparator separator) noexcept {
+  switch (separator) {
+    case FieldSeparator::Plain: return "blank, ',' or ';'";
+    case FieldSeparator::Blanks: return "blank";
+    case FieldSeparator::Comma: return ",";
+    case FieldSeparator::Semicolon: return ";";
+    case FieldSeparator::Tab: return "tab";
+    case FieldSeparator::Bar: return "|";
+  }
+  return "";
+}
+
+std::string DescribeDialect(const TextDialect& d) {
+  std::string text = d.separator == FieldSeparator::Blanks || d.separator == FieldSeparator::Tab
+                         ? "fields parted by " + std::string(d.separator == FieldSeparator::Tab ? "tabs" : "blanks")
+                         : "fields parted by '" + std::string(SeparatorName(d.separator)) + "'";
+  if (d.separator == FieldSeparator::Plain) text = "fields parted by blanks, ',' or ';'";
+  text += d.decimalComma ? ", decimal commas" : ", decimal points";
+  return text;
+}
+
+SniffedDialect SniffDialect(std::span<const std::string_view> lines, const ReadingChoices& choices) {
+  std::vector<Reading> readings;
+  for (const Candidate c : kCandidates) {
+    if (choices.separator && c.separator != *choices.separator) continue;
+    if (choices.decimalComma != c.decimalComma) {
+      // Without the option, decimal commas are one more candidate; with it,
+      // the only one.
+      if (choices.decimalComma) continue;
+    }
+    readings.push_back(ReadAs(lines, c));
+  }
+  const auto better = [](const Reading& a, const Reading& b) {
+    if (a.fitting != b.fitting) return a.fitting > b.fitting;
+    return a.numericColumns.size() > b.numericColumns.size();
+  };
+  std::stable_sort(readings.begin(), readings.end(), better);
+  SniffedDialect none;  // the plain reading: nothing fits better
+  const bool chosen = choices.separator || choices.decimalComma || !choices.columns.empty();
+  if (chosen && (readings.empty() || readings.front().fitting == 0)) {
+    none.problem = readings.empty() ? "a decimal comma cannot go with ',' parting the fields"
+                                    : "no line of its head reads as a point the way the options say";
+    return none;
+  }
+  if (readings.empty() || readings.front().fitting == 0) return none;
+  const Reading& best = readings.front();
+  for (std::size_t i = 1; i < readings.size(); ++i) {
+    const Reading& other = readings[i];
+    if (better(best, other)) break;
+    if (SameNumbers(best, other)) continue;
+    SniffedDialect refused;
+    TextDialect a, b;
+    a.separator = best.candidate.separator;
+    a.decimalComma = best.candidate.decimalComma;
+    b.separator = other.candidate.separator;
+    b.decimalComma = other.candidate.decimalComma;
+    refused.problem = "cannot tell how its lines are meant: " + DescribeDialect(a) + " or " +
+                      DescribeDialect(b) + " read them equally well; settle it with --separator C" +
+                      (a.decimalComma != b.decimalComma ? " or --decimal-comma" : "");
+    return refused;
+  }
+  return Decision(best, lines, choices).Make();
+}
+
+}  // namespace quarnel
