@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "file_policy.h"
 #include "path_syntax.h"
@@ -9,17 +10,23 @@ namespace quarnel::cli {
 
 const char* const kUsage =
     "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields]\n"
-    "                       [--double] [--binary] [-o OUTPUT | -O DIR] FILE...\n"
+    "                       [--double] [--binary] [--columns X,Y,Z] [--separator C]\n"
+    "                       [--decimal-comma] [--xyz-only] [-o OUTPUT | -O DIR] FILE...\n"
     "Converts point files (x y z per line) into legacy VTK 2.0 files for\n"
     "ParaView. Each output lies beside its input, named by replacing the input's\n"
     "extension with \".vtk\" (scan.xyz -> scan.vtk, pts -> pts.vtk).\n"
     "Gzip-compressed inputs are read as their text.\n"
     "The files are converted from the last named to the first.\n"
     "\n"
-    "A line is a point when its first three fields are numbers (fields parted by\n"
-    "blanks and tabs, or by one ',' or ';'; later fields are ignored). Other lines\n"
-    "(headers, empty lines, NaN or INF, values beyond the float range) are skipped,\n"
-    "one warning per kind and file.\n"
+    "Each file's dialect is read from its head: UTF-8 or UTF-16, LF, CR LF or CR\n"
+    "line ends, fields parted by blanks, ',', ';', tabs or '|', decimal points or\n"
+    "commas, quoted fields, header, title and count lines, and which columns are\n"
+    "x, y and z (by a header's names, else the first three numeric columns).\n"
+    "Every other numeric column becomes an array beside Z_Value (r g b as colours,\n"
+    "nx ny nz as normals). Data lines that are no point (NaN, text) are skipped,\n"
+    "one warning per kind and file; a file with many, or whose dialect cannot be\n"
+    "told, is a problem. ESRI ASCII grids, Surfer grids, ASCII PLY, OFF and\n"
+    "molecule XYZ files give their cells' centres, nodes, vertices or atoms.\n"
     "\n"
     "  -n, --normalize  subtract the smallest x and y over the points of all FILEs\n"
     "                   from every x and y written (also --normalise)\n"
@@ -38,6 +45,13 @@ const char* const kUsage =
     "                   and second blank, ',' or ';', a missing value kept from\n"
     "                   the line before: the bytes of earlier releases, to\n"
     "                   reproduce an earlier output\n"
+    "      --columns X,Y,Z\n"
+    "                   the columns of x, y and z: header names or numbers from 1\n"
+    "      --separator C\n"
+    "                   fields are parted by C: ',', ';', '|', tab or blank\n"
+    "      --decimal-comma\n"
+    "                   numbers are written with a decimal comma (6,5)\n"
+    "      --xyz-only   carry no other column: the points and Z_Value alone\n"
     "      --double     declare points and Z_Value as double instead of float\n"
     "                   (the same number texts): VTK keeps them as 64-bit doubles\n"
     "      --binary     write the numbers as big-endian binary, each the value its\n"
@@ -74,7 +88,52 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {'o', "--output", &CommandLine::output},
     {'O', "--output-dir", &CommandLine::outputDir},
+    {'\0', "--columns", &CommandLine::columns},
+    {'\0', "--separator", &CommandLine::separator},
 };
+
+// The separator an option's value names.
+std::optional<FieldSeparator> SeparatorNamed(const std::string& name) {
+  if (name == ",") return FieldSeparator::Comma;
+  if (name == ";") return FieldSeparator::Semicolon;
+  if (name == "|") return FieldSeparator::Bar;
+  if (name == "\t" || name == "tab" || name == "\\t") return FieldSeparator::Tab;
+  if (name == " " || name == "blank" || name == "space") return FieldSeparator::Blanks;
+  return std::nullopt;
+}
+
+// Settles the reading choices from the options' values.
+std::string TakeReadingChoices(CommandLine& result) {
+  ReadingChoices& reading = result.reading;
+  if (!result.separator.empty()) {
+    reading.separator = SeparatorNamed(result.separator);
+    if (!reading.separator) {
+      return "--separator takes ',', ';', '|', tab or blank, not '" + result.separator + "'";
+    }
+    if (reading.decimalComma && *reading.separator == FieldSeparator::Comma) {
+      return "--decimal-comma cannot go with --separator ','";
+    }
+  }
+  if (!result.columns.empty()) {
+    std::string rest = result.columns;
+    for (;;) {
+      const std::size_t comma = rest.find(',');
+      reading.columns.push_back(rest.substr(0, comma));
+      if (reading.columns.back().empty()) return "--columns names an empty column";
+      if (comma == std::string::npos) break;
+      rest.erase(0, comma + 1);
+    }
+    if (reading.columns.size() != 3) return "--columns takes three columns: X,Y,Z";
+  }
+  reading.doublePrecision = result.format.precision == Precision::Double;
+  const bool chosen = reading.separator || reading.decimalComma || !reading.columns.empty() ||
+                      reading.xyzOnly;
+  if (chosen && result.literalFields) {
+    return "--literal-fields reads every line as earlier releases did: it takes no --columns, "
+           "--separator, --decimal-comma or --xyz-only";
+  }
+  return {};
+}
 
 // Sets the flag of one short option letter; false for an unknown one.
 bool TakeShortOption(char letter, CommandLine& result) {
@@ -142,6 +201,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.format.precision = Precision::Double;
     } else if (arg == "--binary") {
       result.format.encoding = Encoding::Binary;
+    } else if (arg == "--decimal-comma") {
+      result.reading.decimalComma = true;
+    } else if (arg == "--xyz-only") {
+      result.reading.xyzOnly = true;
     } else if (arg == "--help") {
       result.action = CommandLine::Action::Help;
     } else if (arg == "--version") {
@@ -153,7 +216,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const char letter = arg[k];
         const ValueOption* valued = nullptr;
         for (const ValueOption& option : kValueOptions) {
-          if (option.letter == letter) valued = &option;
+          if (option.letter == letter && letter != '\0') valued = &option;
         }
         if (valued != nullptr) {
           // The rest of the bundle is the value, or else the next argument.
@@ -174,6 +237,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (pending != nullptr) return UsageError(result, "option '" + pendingName + "' needs a value");
   if (result.paths.empty()) return UsageError(result, "no FILE given");
+  if (std::string error = TakeReadingChoices(result); !error.empty()) {
+    return UsageError(result, std::move(error));
+  }
   if (!result.output.empty() && !result.outputDir.empty()) {
     return UsageError(result, "-o and -O cannot be given together");
   }

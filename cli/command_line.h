@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialect_sniffer.h"
 #include "output_format.h"
 
 namespace quarnel::cli {
@@ -19,6 +20,10 @@ struct CommandLine {
   std::string output;     // -o: the one output, or empty
   std::string outputDir;  // -O: the folder of every output, or empty
   OutputFormat format;  // --binary, --double
+  std::string columns;    // --columns X,Y,Z as given, or empty
+  std::string separator;  // --separator C as given, or empty
+  // What the options settle of each file's dialect.
+  ReadingChoices reading;
   std::vector<std::string> paths;
   std::string error;  // for UsageError: what is wrong, in one line
 };

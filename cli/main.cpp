@@ -38,6 +38,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
   options.onProgress = [&progress](const ReadProgress& p) { progress.Update(p); };
   options.warnings = warnings.sink();
   options.fieldRules = command.literalFields ? FieldRules::Literal : FieldRules::Default;
+  options.reading = command.reading;
   options.placeWarnedOutputs = !command.strict;
   if (!command.output.empty() || !command.outputDir.empty()) {
     options.outputs = cli::OutputPaths(command);

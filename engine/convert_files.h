@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialect_sniffer.h"
 #include "input_warnings.h"
 #include "point_fields.h"
 #include "output_format.h"
@@ -48,6 +49,9 @@ using OutputWrittenHandler = std::function<void(std::int32_t position, const std
 struct ConvertOptions {
   // How lines are cut into the values of a point (see point_fields.h).
   FieldRules fieldRules = FieldRules::Default;
+  // Under the default rules, what the user settled of each file's dialect
+  // (see dialect_sniffer.h); the rest is sniffed per file.
+  ReadingChoices reading;
   // Called at most once per progressInterval while inputs are read.
   ProgressHandler onProgress;
   std::chrono::milliseconds progressInterval{50};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "ascii_case.h"
@@ -123,6 +125,62 @@ FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept {
     return {ValueKind::NonFinite, 0.0};
   }
   return {ValueKind::Text, 0.0};
+}
+
+}  // namespace quarnel
+
+namespace quarnel {
+
+PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect, bool beyondFloat,
+                           std::vector<std::string_view>& fields, double* carried) noexcept {
+  CutFields(line, dialect.separator, fields);
+  if (fields.empty()) return {LineVerdict::Empty, 0, 0, 0};
+  bool nonFinite = false;
+  bool beyond = false;
+  bool text = false;
+  bool missing = false;
+  const auto value = [&](int column) -> double {
+    if (column < 0) return 0.0;
+    if (static_cast<std::size_t>(column) >= fields.size()) {
+      missing = true;
+      return 0.0;
+    }
+    const FieldValue v = ReadFieldValue(fields[static_cast<std::size_t>(column)], dialect.decimalComma);
+    switch (v.kind) {
+      case ValueKind::Number:
+        if (!std::isfinite(v.value)) {
+          nonFinite = true;
+        } else if (!beyondFloat && !(std::fabs(v.value) <= FLT_MAX)) {
+          beyond = true;
+        }
+        break;
+      case ValueKind::NonFinite:
+        nonFinite = true;
+        break;
+      case ValueKind::Empty:
+        missing = true;
+        break;
+      case ValueKind::Text:
+        text = true;
+        break;
+    }
+    return v.value;
+  };
+  const double x = value(dialect.x);
+  const double y = value(dialect.y);
+  const double z = value(dialect.z);
+  for (const CarriedArray& array : dialect.arrays) {
+    for (int k = 0; k < array.components(); ++k) {
+      const double v = value(array.columns[static_cast<std::size_t>(k)]);
+      if (array.kind == ArrayKind::Colour && !(v >= 0 && v <= 255 && v == std::floor(v))) text = true;
+      *carried++ = v;
+    }
+  }
+  if (text) return {LineVerdict::Text, 0, 0, 0};
+  if (missing) return {LineVerdict::FewerValues, 0, 0, 0};
+  if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
+  if (beyond) return {LineVerdict::BeyondFloat, 0, 0, 0};
+  return {LineVerdict::Point, x, y, z};
 }
 
 }  // namespace quarnel

@@ -36,3 +36,18 @@ struct FieldValue {
 FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept;
 
 }  // namespace quarnel
+
+#include "point_fields.h"
+
+namespace quarnel {
+
+// Reads one data line under `dialect`: x, y and z (0 where the dialect has
+// no z) and the carried values, in the order of the dialect's arrays, into
+// `carried` (room for dialect.carriedValues()). The verdicts are those of
+// the plain reading: a point needs numbers, finite and within the 32-bit
+// float range unless `beyondFloat`, in every column it uses; a colour takes
+// whole numbers from 0 to 255. `fields` is room for the cut.
+PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect, bool beyondFloat,
+                           std::vector<std::string_view>& fields, double* carried) noexcept;
+
+}  // namespace quarnel

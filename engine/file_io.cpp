@@ -12,6 +12,7 @@
 
 #include "file_io_system.h"
 #include "gzip_input.h"
+#include "utf16_text.h"
 #include "text_limits.h"
 
 namespace quarnel::io {
@@ -178,6 +179,10 @@ void LineReader::Close() noexcept {
   bytesRead_ = 0;
   fileSize_ = 0;
   regular_ = false;
+  encoding_ = TextEncoding::Utf8;
+  crLineEnds_ = false;
+  rawUsed_ = 0;
+  rawEnded_ = false;
 }
 
 std::uint64_t LineReader::ExpectedLines() noexcept {
@@ -225,8 +230,8 @@ bool LineReader::Refill() noexcept {
   }
   char* const room = buffer_.get() + end_;
   const std::size_t size = capacity_ - end_;
-  const std::ptrdiff_t n = compressed_ ? gzip_->Read(file_.fd(), {room, size}, cancel_, bytesRead_)
-                                       : ReadSome(file_.fd(), room, size, cancel_);
+  const std::ptrdiff_t n = encoding_ == TextEncoding::Utf8 ? ReadRaw(room, size)
+                                                           : ReadTranscoded(room, size);
   ++refills_;
   if (n < 0) {
     return compressed_ ? Stop(gzip_->error(), gzip_->fault()) : Stop(errno, nullptr);
@@ -236,9 +241,69 @@ bool LineReader::Refill() noexcept {
     return false;
   }
   end_ += static_cast<std::size_t>(n);
-  if (compressed_) return true;
-  bytesRead_ += static_cast<std::uint64_t>(n);
-  return sniffed_ || Sniff();
+  if (crLineEnds_) std::replace(room, room + n, '\r', '\n');
+  return compressed_ || sniffed_ || Sniff();
+}
+
+std::ptrdiff_t LineReader::ReadRaw(char* room, std::size_t size) noexcept {
+  if (compressed_) return gzip_->Read(file_.fd(), {room, size}, cancel_, bytesRead_);
+  const std::ptrdiff_t n = ReadSome(file_.fd(), room, size, cancel_);
+  if (n > 0) bytesRead_ += static_cast<std::uint64_t>(n);
+  return n;
+}
+
+// Fills `room` with the UTF-8 of the UTF-16 bytes waiting in raw_ and of
+// those read after them: 2 bytes of UTF-16 give 3 of UTF-8 at the most.
+std::ptrdiff_t LineReader::ReadTranscoded(char* room, std::size_t size) noexcept {
+  const std::size_t want = std::min(capacity_, size / 3 * 2);
+  for (;;) {
+    if (rawUsed_ < want && !rawEnded_) {
+      const std::ptrdiff_t n = ReadRaw(raw_.get() + rawUsed_, want - rawUsed_);
+      if (n < 0) return n;
+      if (n == 0) rawEnded_ = true;
+      rawUsed_ += static_cast<std::size_t>(n);
+    }
+    const std::size_t take = std::min(rawUsed_, want);
+    std::size_t consumed = 0;
+    const std::size_t out = TranscodeUtf16({raw_.get(), take}, encoding_ == TextEncoding::Utf16BE,
+                                           rawEnded_ && take == rawUsed_, room, consumed);
+    std::memmove(raw_.get(), raw_.get() + consumed, rawUsed_ - consumed);
+    rawUsed_ -= consumed;
+    if (out > 0 || (rawEnded_ && rawUsed_ == 0)) return static_cast<std::ptrdiff_t>(out);
+  }
+}
+
+std::span<const char> LineReader::Head(std::size_t n) noexcept {
+  while (end_ - begin_ < n && !eof_ && !stoppedEarly_) {
+    if (!Refill()) break;
+  }
+  return {buffer_.get() + begin_, std::min(n, end_ - begin_)};
+}
+
+void LineReader::SetEncoding(TextEncoding encoding) noexcept {
+  if (encoding == encoding_ || encoding == TextEncoding::Utf8) return;
+  if (!raw_) {
+    raw_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  }
+  encoding_ = encoding;
+  // What was read ahead goes back to be transcoded, without its mark.
+  const char* from = buffer_.get() + begin_;
+  std::size_t size = end_ - begin_;
+  const char* const mark = encoding == TextEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF";
+  if (size >= 2 && from[0] == mark[0] && from[1] == mark[1]) {
+    from += 2;
+    size -= 2;
+  }
+  std::memcpy(raw_.get(), from, size);
+  rawUsed_ = size;
+  rawEnded_ = eof_ && !stoppedEarly_;
+  eof_ = stoppedEarly_;
+  begin_ = end_ = 0;
+}
+
+void LineReader::SetCrLineEnds() noexcept {
+  crLineEnds_ = true;
+  std::replace(buffer_.get() + begin_, buffer_.get() + end_, '\r', '\n');
 }
 
 // The first bytes read tell gzip data from text. They are still all in the

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "contract.h"
+#include "text_dialect.h"
 #include "text_limits.h"
 
 namespace quarnel::io {
@@ -159,6 +161,20 @@ class LineReader {
   // as it was.
   std::uint64_t ExpectedLines() noexcept;
 
+  // The first bytes of the file's text, at most `n` (n at most half the
+  // capacity), read ahead without being taken: the head a dialect is
+  // sniffed from. Fewer only at the end of the file or after a failure.
+  std::span<const char> Head(std::size_t n) noexcept;
+  // Reads the text as UTF-16 from here on, transcoded to UTF-8; what Head
+  // read ahead is transcoded too, a byte-order mark dropped. Only before
+  // the first line is taken.
+  void SetEncoding(TextEncoding encoding) noexcept;
+  // Takes a CR alone as the line end from here on (text of classic Mac OS,
+  // which has no LF): every CR read, ahead or later, ends a line.
+  void SetCrLineEnds() noexcept;
+  // Passes over `n` bytes that Head read ahead (a byte-order mark).
+  void Skip(std::size_t n) noexcept { begin_ += std::min(n, end_ - begin_); }
+
   // The next line. After TooLong or ReadError the reader has stopped and
   // keeps answering so; errorText() tells why reading failed.
   Status Next(char*& line, std::size_t& length) noexcept;
@@ -187,6 +203,11 @@ class LineReader {
 
  private:
   bool Refill() noexcept;
+  // Reads more of the file's bytes (decompressed, when it is gzip data)
+  // into `room`; as Refill's source: the bytes given, 0 at the end, -1 on
+  // failure.
+  std::ptrdiff_t ReadRaw(char* room, std::size_t size) noexcept;
+  std::ptrdiff_t ReadTranscoded(char* room, std::size_t size) noexcept;
   bool Sniff() noexcept;
   bool Stop(int error, const char* fault) noexcept;
 
@@ -208,6 +229,11 @@ class LineReader {
   bool regular_ = false;
   std::uint64_t refills_ = 0;
   const CancelFlag* cancel_ = nullptr;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  bool crLineEnds_ = false;
+  std::unique_ptr<char[]> raw_;  // UTF-16 bytes not yet transcoded
+  std::size_t rawUsed_ = 0;
+  bool rawEnded_ = false;
 };
 
 }  // namespace quarnel::io

@@ -36,6 +36,8 @@ const char* PhraseOf(WarningKind kind) noexcept {
       return "gave NAN or INF (no data?) and was skipped";
     case WarningKind::SkippedBeyondFloat:
       return "gave a value beyond the 32-bit float range of VTK files and was skipped";
+    case WarningKind::NoZColumn:
+      return "names no z column: the points lie at z = 0 (--columns X,Y,Z names one)";
   }
   return "";
 }

@@ -34,8 +34,9 @@ enum class WarningKind : unsigned char {
   MixedSeparators,   // a line whose separators differ
   NonFiniteValue,    // a value written as INF or NAN
   BeyondFloatRange,  // a finite value beyond the 32-bit float range
+  NoZColumn,         // the header names x and y but no z: the points lie at z = 0
 };
-inline constexpr std::size_t kWarningKindCount = 13;
+inline constexpr std::size_t kWarningKindCount = 14;
 
 // One kind of warning for one path: where it showed first, and how often.
 struct InputWarning {
@@ -102,6 +103,11 @@ class InputWarningCollector {
       if (!IsPoint(read.verdict)) return;
     }
     if (!shiftSurelyFits_) [[unlikely]] NoteValues(lineNumber, line, read.x, read.y, read.z);
+  }
+
+  // What the head of the file told, at its line `lineNumber`.
+  void NoteHead(WarningKind kind, std::uint64_t lineNumber, std::string_view line) {
+    Note(kind, lineNumber, line);
   }
 
   // Moves what was noted into `out`, one entry per kind in the order of the

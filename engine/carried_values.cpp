@@ -1,0 +1,72 @@
+#include "carried_values.h"
+
+#include "big_endian.h"
+#include "nearest_binary.h"
+#include "number_text.h"
+
+namespace quarnel {
+namespace {
+
+const char* TypeName(OutputFormat format) noexcept {
+  return format.precision == Precision::Double ? "double" : "float";
+}
+
+template <typename Stored>
+Stored StoredValue(double v) noexcept {
+  if constexpr (sizeof(Stored) == sizeof(float)) {
+    return NearestFloat(FixedTextValue(Extended(v)));
+  } else {
+    return NearestDouble(FixedTextValue(Extended(v)));
+  }
+}
+
+template <typename Stored>
+void WriteBinary(io::BufferedWriter& out, const CarriedArray& array, const double* values) noexcept {
+  const int n = array.components();
+  if (array.kind == ArrayKind::Colour) {
+    char* p = out.Reserve(3);
+    for (int k = 0; k < 3; ++k) *p++ = static_cast<char>(static_cast<unsigned char>(values[k]));
+    out.Commit(p);
+    return;
+  }
+  char* p = out.Reserve(3 * sizeof(Stored));
+  for (int k = 0; k < n; ++k) p = WriteBigEndian(p, StoredValue<Stored>(values[k]));
+  out.Commit(p);
+}
+
+}  // namespace
+
+void WriteCarriedValues(io::BufferedWriter& out, const CarriedArray& array, const double* values,
+                        OutputFormat format) noexcept {
+  if (format.encoding == Encoding::Binary) {
+    if (format.precision == Precision::Double) {
+      WriteBinary<double>(out, array, values);
+    } else {
+      WriteBinary<float>(out, array, values);
+    }
+    return;
+  }
+  char* p = out.Reserve(3 * kMaxFixedTextLength + 4);
+  for (int k = 0; k < array.components(); ++k) {
+    if (k > 0) *p++ = ' ';
+    p = array.kind == ArrayKind::Colour ? WriteCount(p, static_cast<std::uint32_t>(values[k]))
+                                        : WriteFixed(p, Extended(values[k]));
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  out.Commit(p);
+}
+
+std::string CarriedArrayHead(const CarriedArray& array, OutputFormat format) {
+  switch (array.kind) {
+    case ArrayKind::Colour:
+      return "SCALARS " + array.name + " unsigned_char 3\r\nLOOKUP_TABLE default\r\n";
+    case ArrayKind::Normal:
+      return "NORMALS " + array.name + " " + TypeName(format) + "\r\n";
+    case ArrayKind::Scalar:
+      break;
+  }
+  return "SCALARS " + array.name + " " + TypeName(format) + " 1\r\nLOOKUP_TABLE default\r\n";
+}
+
+}  // namespace quarnel
