@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <map>
 #include <set>
@@ -9,6 +11,7 @@
 #include "ascii_case.h"
 #include "column_names.h"
 #include "dialect_fields.h"
+#include "point_fields.h"
 
 namespace quarnel {
 namespace {
@@ -125,7 +128,9 @@ bool SameNumbers(const Reading& a, const Reading& b) {
     for (std::size_t k = 0; k < a.numericColumns.size(); ++k) {
       const FieldValue& va = a.lines[i].values[a.numericColumns[k]];
       const FieldValue& vb = b.lines[i].values[b.numericColumns[k]];
-      if (va.kind != vb.kind || (va.kind == ValueKind::Number && va.value != vb.value)) return false;
+      if (va.kind != vb.kind || std::bit_cast<std::uint64_t>(va.value) != std::bit_cast<std::uint64_t>(vb.value)) {
+        return false;
+      }
     }
   }
   return true;
@@ -214,7 +219,11 @@ class Decision {
     // The head ends at the first line with numbers: one that does not fit
     // is a line of the data to be told about, not passed over.
     std::size_t head = 0;
-    while (head < r_.firstData && (r_.lines[head].skipped || r_.lines[head].numbers < 2)) ++head;
+    while (head < r_.firstData &&
+           (r_.lines[head].skipped ||
+            (r_.lines[head].numbers < 2 && !IsPoint(ReadPointFields(lines_[head].data(), lines_[head].size()).verdict)))) {
+      ++head;
+    }
     d.headLines = head;
     for (const std::string_view line : lines_) {
       if (line.find('"') != std::string_view::npos) d.quoted = true;
@@ -252,9 +261,17 @@ class Decision {
     for (std::size_t c = 0; c < names_.size(); ++c) {
       const ColumnRole role = RoleOfName(names_[c]);
       const int column = static_cast<int>(c);
-      if (role == ColumnRole::X && x < 0) x = column;
-      if (role == ColumnRole::Y && y < 0) y = column;
-      if (role == ColumnRole::Z && z < 0) z = column;
+      if (role != ColumnRole::X && role != ColumnRole::Y && role != ColumnRole::Z) continue;
+      int& axis = role == ColumnRole::X ? x : role == ColumnRole::Y ? y : z;
+      if (axis >= 0 && Numeric(axis) && Numeric(column)) {
+        // Two columns named for one axis (Easting and Longitude): which one
+        // is meant is the user's to say.
+        out_.problem = "its header names two columns for one axis, " +
+                       Quoted(names_[static_cast<std::size_t>(axis)]) + " and " + Quoted(names_[c]) +
+                       "; choose with --columns X,Y,Z";
+        return false;
+      }
+      if (axis < 0) axis = column;
     }
     if (x >= 0 && y >= 0 && Numeric(x) && Numeric(y)) {
       d.x = x;
@@ -264,8 +281,8 @@ class Decision {
       return true;
     }
     if (r_.numericColumns.size() < 3) {
-      out_.problem = "its lines hold fewer than three numbers (" + DescribeDialect(d) +
-                     "); name the columns with --columns X,Y,Z";
+      // Not a table of points: the plain reading tells what its lines are.
+      out_ = {};
       return false;
     }
     d.x = r_.numericColumns[0];

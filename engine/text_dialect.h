@@ -70,9 +70,10 @@ struct TextDialect {
   std::vector<CarriedArray> arrays;
 
   // Whether the plain reading of point_fields.h reads this dialect's lines
-  // (and gives the bytes of earlier releases).
+  // (and gives the bytes of earlier releases); the reader has transcoded
+  // them by then, whatever their encoding.
   [[nodiscard]] bool plain() const noexcept {
-    return encoding == TextEncoding::Utf8 && separator == FieldSeparator::Plain &&
+    return separator == FieldSeparator::Plain &&
            !decimalComma && !quoted && x == 0 && y == 1 && z == 2 && arrays.empty();
   }
   // The number of values a point carries besides x, y and z.

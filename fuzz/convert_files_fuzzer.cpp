@@ -16,7 +16,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <span>
+#include <string_view>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +30,8 @@
 
 #include "check.h"
 #include "convert_files.h"
+#include "dialect_sniffer.h"
+#include "shaped_text.h"
 #include "fixed_text.h"
 #include "number_text.h"
 #include "point_fields.h"
@@ -182,6 +187,39 @@ void CheckOutput(const std::string& output, const Expected& expected) {
             std::to_string(expected.pointLines.size()) + ", or other point lines");
 }
 
+// Whether the run reads `bytes` by the plain rules the model below follows:
+// text whose sniffed dialect is the plain one, with no head lines. Other
+// files go through the sniffer and the dialect reader, which the run is
+// fuzzed for without a model: no crash, inputs unchanged, nothing left.
+bool ReadByThePlainRules(const std::string& bytes) {
+  const std::string_view head = std::string_view(bytes).substr(0, 1 << 16);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return false;
+  if (head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos) {
+    return false;
+  }
+  std::string_view text = head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      if (bytes.size() < (1u << 16)) lines.push_back(text);
+      break;
+    }
+    std::string_view line = text.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(lf + 1);
+  }
+  const std::span<const std::string_view> look(lines.data(),
+                                               std::min(lines.size(), quarnel::kShapeLookLines));
+  if (quarnel::RecogniseShape(look, bytes.size() < (1u << 16) && look.size() == lines.size())
+          .shape != quarnel::TextShape::PointList) {
+    return false;
+  }
+  const quarnel::SniffedDialect sniffed = quarnel::SniffDialect(lines, {});
+  return sniffed.problem.empty() && sniffed.dialect.plain() && sniffed.dialect.headLines == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -223,6 +261,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(notified.size() == inputs.size() && notified.front() == static_cast<int>(inputs.size()) - 1 &&
             notified.back() == 0,
         "notifications");
+  bool modelled = rules == quarnel::FieldRules::Literal;
+  if (!modelled) {
+    modelled = true;
+    for (const Input& input : inputs) modelled = modelled && ReadByThePlainRules(input.bytes);
+    for (const auto& p : problems) modelled = modelled && p.message.find("do not fit") == std::string::npos;
+  }
+  if (!modelled) {
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      ++left;
+      (void)entry;
+    }
+    Check(left <= 2 * inputs.size(), "temporary or other files left in the folder");
+    for (const Input& input : inputs) {
+      Check(quarnel::testing::ReadFile(input.path) == input.bytes, "input changed");
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    return 0;
+  }
   std::size_t expectedProblems = 0;
   for (const Expected& e : expected) expectedProblems += e.problem.empty() ? 0 : 1;
   Check(problems.size() == expectedProblems, "number of problems");

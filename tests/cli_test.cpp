@@ -289,9 +289,8 @@ const char kWarnedLiteralOutput[] =
     "0.000000\r\n3.000000\r\n3.000000\r\n";
 
 TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
+  // The header is recognised: it is passed over without a word.
   const std::string skipped =
-      "quarnel-convert: warned.xyz: warning: line 1 \"X Y Z\" holds text where a number "
-      "should be (a header, a comment?) and was skipped; 1 line in all\n"
       "quarnel-convert: warned.xyz: warning: line 3 \"\" is empty and was skipped; 1 line in "
       "all\n";
   const std::string literal =
@@ -331,18 +330,18 @@ TEST(QuarnelConvert, WarningsKeepBytesAndExitStatus) {
 
 TEST(QuarnelConvert, WarningsFollowTheirFileAndMinimaComeFirst) {
   testing::TempDir dir;
-  testing::WriteFile(dir / "a.xyz", "10 20 5\n1,5 2,5 3,5\n");
+  testing::WriteFile(dir / "a.xyz", "10 20 5\n1 5 nan\n");
   testing::WriteFile(dir / "b.xyz", "12 18 7\n");
   testing::WriteFile(dir / "c.xyz", "11 19 7\n");
   const Result r = Convert("-nv a.xyz b.xyz c.xyz");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "minima subtracted: x 1 y 5\n"
+            "minima subtracted: x 10 y 18\n"
             "c.vtk\n"
             "b.vtk\n"
             "a.vtk\n"
-            "quarnel-convert: a.xyz: warning: line 2 \"1,5 2,5 3,5\" mixes separators (decimal "
-            "commas?); 1 line in all\n");
+            "quarnel-convert: a.xyz: warning: line 2 \"1 5 nan\" gave NAN or INF (no data?) and "
+            "was skipped; 1 line in all\n");
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
   xyzOnly.xyzOnly = true;
   EXPECT_EQ(Sniff("1 2 3 4\n", xyzOnly).dialect.separator, FieldSeparator::Plain);
 
-  EXPECT_NE(Sniff("a b\n1 2\n3 4\n").problem.find("fewer than three"), std::string::npos);
+  EXPECT_TRUE(Sniff("a b\n1 2\n3 4\n").dialect.plain()) << "no table of points: the plain reading tells";
 }
 
 TEST(DialectFields, CutsAndReadsFields) {

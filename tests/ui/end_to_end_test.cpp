@@ -79,7 +79,8 @@ TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
 }
 
 TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
-  MakeFile("header.xyz", "X Y Z\n1 2 3\n");
+  // A text line among the points (a header at the top would be recognised).
+  MakeFile("header.xyz", "1 2 3\nX Y Z\n");
   QString caption, text;
   ErrorBox::Icon icon = ErrorBox::Icon::Error;
   // Warnings alone: a box of their own, with a warning icon.
@@ -90,7 +91,7 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
               })});
   EXPECT_EQ(caption, "Quarnel");
   EXPECT_EQ(icon, ErrorBox::Icon::Warning);
-  EXPECT_TRUE(text.startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" holds text"))
+  EXPECT_TRUE(text.startsWith(Folder() + "/header.xyz: warning: line 2 \"X Y Z\" holds text"))
       << text.toStdString();
 
   GoesBeforeTheRun(MakeFile("missing.xyz"));
@@ -99,7 +100,7 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   const QStringList lines = text.split('\n');
   ASSERT_EQ(lines.size(), 2) << text.toStdString();
   EXPECT_TRUE(lines[0].startsWith(Folder() + "/missing.xyz: cannot open input")) << text.toStdString();
-  EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 1 \"X Y Z\" holds text where a number"))
+  EXPECT_TRUE(lines[1].startsWith(Folder() + "/header.xyz: warning: line 2 \"X Y Z\" holds text where a number"))
       << text.toStdString();
 }
 
