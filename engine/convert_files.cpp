@@ -552,8 +552,14 @@ class Run {
     bool inputFailed = false;  // the input could not be read to its end
   };
 
-  static constexpr bool IsMisfit(LineVerdict verdict) noexcept {
-    return verdict == LineVerdict::Text || verdict == LineVerdict::FewerValues;
+  // A line that is no point and not what the file's writer could have
+  // meant as one: text where numbers stand, values missing; a comment line
+  // ('#', '%', '!') is neither.
+  static bool IsMisfit(LineVerdict verdict, std::string_view line) noexcept {
+    if (verdict != LineVerdict::Text && verdict != LineVerdict::FewerValues) return false;
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos ||
+           (line[first] != '#' && line[first] != '%' && line[first] != '!');
   }
 
   // Ends the reading at a line that is not one: a problem to report, or
@@ -666,7 +672,7 @@ class Run {
             values += dialect.arrays[a].components();
           }
         }
-      } else if (IsMisfit(point.verdict)) {
+      } else if (IsMisfit(point.verdict, {line, length})) {
         ++read.misfits;
       }
       progress_.Poll(Position(i), false, input_);
@@ -696,7 +702,7 @@ class Run {
         if (IsPoint(point.verdict)) [[likely]] {
           if (!TakePoint(i, read)) break;
           if (writing) formatter_.Add({point.x, point.y, point.z});
-        } else if (IsMisfit(point.verdict)) {
+        } else if (IsMisfit(point.verdict, {line, length})) {
           ++read.misfits;
         }
       } else {
