@@ -125,7 +125,6 @@ std::string TakeReadingChoices(CommandLine& result) {
     }
     if (reading.columns.size() != 3) return "--columns takes three columns: X,Y,Z";
   }
-  reading.doublePrecision = result.format.precision == Precision::Double;
   const bool chosen = reading.separator || reading.decimalComma || !reading.columns.empty() ||
                       reading.xyzOnly;
   if (chosen && result.literalFields) {

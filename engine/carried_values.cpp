@@ -7,19 +7,6 @@
 namespace quarnel {
 namespace {
 
-const char* TypeName(OutputFormat format) noexcept {
-  return format.precision == Precision::Double ? "double" : "float";
-}
-
-template <typename Stored>
-Stored StoredValue(double v) noexcept {
-  if constexpr (sizeof(Stored) == sizeof(float)) {
-    return NearestFloat(FixedTextValue(Extended(v)));
-  } else {
-    return NearestDouble(FixedTextValue(Extended(v)));
-  }
-}
-
 template <typename Stored>
 void WriteBinary(io::BufferedWriter& out, const CarriedArray& array, const double* values) noexcept {
   const int n = array.components();
@@ -30,7 +17,7 @@ void WriteBinary(io::BufferedWriter& out, const CarriedArray& array, const doubl
     return;
   }
   char* p = out.Reserve(3 * sizeof(Stored));
-  for (int k = 0; k < n; ++k) p = WriteBigEndian(p, StoredValue<Stored>(values[k]));
+  for (int k = 0; k < n; ++k) p = WriteBigEndian(p, NearestOfText<Stored>(Extended(values[k])));
   out.Commit(p);
 }
 
@@ -55,18 +42,6 @@ void WriteCarriedValues(io::BufferedWriter& out, const CarriedArray& array, cons
   *p++ = '\r';
   *p++ = '\n';
   out.Commit(p);
-}
-
-std::string CarriedArrayHead(const CarriedArray& array, OutputFormat format) {
-  switch (array.kind) {
-    case ArrayKind::Colour:
-      return "SCALARS " + array.name + " unsigned_char 3\r\nLOOKUP_TABLE default\r\n";
-    case ArrayKind::Normal:
-      return "NORMALS " + array.name + " " + TypeName(format) + "\r\n";
-    case ArrayKind::Scalar:
-      break;
-  }
-  return "SCALARS " + array.name + " " + TypeName(format) + " 1\r\nLOOKUP_TABLE default\r\n";
 }
 
 }  // namespace quarnel

@@ -1,10 +1,8 @@
-// The arrays a point carries besides Z_Value (intensity, colours, normals,
-// named columns): each array's lines in the output, as text or binary, and
-// the lines that announce it. Each array's values wait in a staging file of
-// their own until the output's point data is written.
+// The values of the arrays a point carries besides Z_Value (intensity,
+// colours, normals, named columns), as text or binary; vtk_layout.h writes
+// the lines that announce each array. Each array's values wait in a
+// staging file of their own until the output's point data is written.
 #pragma once
-
-#include <string>
 
 #include "file_io.h"
 #include "output_format.h"
@@ -18,10 +16,5 @@ namespace quarnel {
 // each the value of the text the ASCII output holds, as for the points.
 void WriteCarriedValues(io::BufferedWriter& out, const CarriedArray& array, const double* values,
                         OutputFormat format) noexcept;
-
-// The lines that announce an array in the point data: "SCALARS name float
-// 1" and "LOOKUP_TABLE default", "SCALARS RGB unsigned_char 3" and its
-// table, or "NORMALS Normals float".
-std::string CarriedArrayHead(const CarriedArray& array, OutputFormat format);
 
 }  // namespace quarnel

@@ -1,6 +1,7 @@
 #include "column_names.h"
 
-#include <array>
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "ascii_case.h"
@@ -23,7 +24,7 @@ std::string BareName(std::string_view name) {
   return AsciiLowered(name);
 }
 
-constexpr std::array<std::pair<std::string_view, ColumnRole>, 36> kNames{{
+constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
     {"x", ColumnRole::X},           {"easting", ColumnRole::X},
     {"east", ColumnRole::X},        {"rechtswert", ColumnRole::X},
     {"lon", ColumnRole::X},         {"long", ColumnRole::X},
@@ -42,7 +43,7 @@ constexpr std::array<std::pair<std::string_view, ColumnRole>, 36> kNames{{
     {"ny", ColumnRole::NormalY},    {"nz", ColumnRole::NormalZ},
     {"z_value", ColumnRole::ZValue},  {"h\xc3\xb6he", ColumnRole::Z},
     {"h\xf6he", ColumnRole::Z},        {"hoehe", ColumnRole::Z},
-}};
+};
 
 }  // namespace
 
@@ -69,6 +70,72 @@ std::string ArrayNameOf(std::string_view name) {
   }
   const std::size_t first = out.find_first_not_of('_');
   if (first == std::string::npos) return {};
+  return out;
+}
+
+namespace {
+
+bool Whole(const std::array<int, 3>& columns) {
+  return std::ranges::none_of(columns, [](int c) { return c < 0; });
+}
+
+bool Holds(const std::array<int, 3>& group, int column) {
+  return Whole(group) && std::ranges::find(group, column) != group.end();
+}
+
+}  // namespace
+
+CarriedGrouping GroupCarriedColumns(std::span<const CandidateColumn> columns,
+                                    std::array<int, 3> colourByPlace,
+                                    const std::function<bool(const std::array<int, 3>&)>& holdsColours,
+                                    std::string_view unnamedPrefix) {
+  std::array<int, 3> colour{-1, -1, -1};
+  std::array<int, 3> normal{-1, -1, -1};
+  std::set<int> zAgain;
+  for (const CandidateColumn& c : columns) {
+    switch (RoleOfName(c.name)) {
+      case ColumnRole::Red: colour[0] = c.column; break;
+      case ColumnRole::Green: colour[1] = c.column; break;
+      case ColumnRole::Blue: colour[2] = c.column; break;
+      case ColumnRole::NormalX: normal[0] = c.column; break;
+      case ColumnRole::NormalY: normal[1] = c.column; break;
+      case ColumnRole::NormalZ: normal[2] = c.column; break;
+      case ColumnRole::ZValue: zAgain.insert(c.column); break;  // as ParaView saves our files
+      default: break;
+    }
+  }
+  if (!Whole(colour)) colour = colourByPlace;
+  if (Whole(colour) && !holdsColours(colour)) colour = {-1, -1, -1};
+
+  CarriedGrouping out;
+  std::set<std::string> taken{"Z_Value"};
+  std::size_t values = 0;
+  for (const CandidateColumn& c : columns) {
+    if (zAgain.contains(c.column)) continue;
+    CarriedArray array;
+    if (Holds(colour, c.column)) {
+      if (c.column != std::ranges::min(colour)) continue;
+      array = {"RGB", ArrayKind::Colour, colour};
+    } else if (Holds(normal, c.column)) {
+      if (c.column != std::ranges::min(normal)) continue;
+      array = {"Normals", ArrayKind::Normal, normal};
+    } else {
+      std::string name = ArrayNameOf(c.name);
+      if (name.empty()) name = std::string(unnamedPrefix) + std::to_string(c.column + 1);
+      array = {std::move(name), ArrayKind::Scalar, {c.column, -1, -1}};
+    }
+    const auto components = static_cast<std::size_t>(array.components());
+    if (values + components > kMaxCarriedValues) {
+      out.dropped += components;
+      continue;
+    }
+    values += components;
+    std::string name = array.name;
+    for (int n = 2; taken.contains(name); ++n) name = array.name + "_" + std::to_string(n);
+    taken.insert(name);
+    array.name = std::move(name);
+    out.arrays.push_back(std::move(array));
+  }
   return out;
 }
 

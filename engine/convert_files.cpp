@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "carried_values.h"
@@ -18,8 +17,8 @@
 #include "number_text.h"
 #include "point_line.h"
 #include "point_line_formatter.h"
+#include "input_reading.h"
 #include "shaped_text.h"
-#include "column_names.h"
 #include "vtk_layout.h"
 
 namespace quarnel {
@@ -32,9 +31,6 @@ using io::LineReader;
 constexpr std::size_t kReadBufferSize = 1 << 20;
 constexpr std::size_t kWriteBufferSize = 1 << 20;
 constexpr std::size_t kCarriedBufferSize = 1 << 18;
-// The head of a file that its dialect is sniffed from.
-constexpr std::size_t kSniffedBytes = 1 << 16;
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // A file's lines that do not fit its dialect (text where its numbers stand,
 // values missing) make it a problem past this share of its data lines, and
@@ -43,68 +39,6 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr std::uint64_t kMisfitShareDivisor = 100;
 constexpr std::uint64_t kMisfitsTolerated = 2;
 
-// How a file is read: its dialect, or why it cannot be read as points.
-struct InputReading {
-  TextDialect dialect;
-  std::string problem;
-  bool noZ = false;
-  // A grid, mesh or molecule file: its head, read by ShapedBody.
-  std::optional<ShapedHead> shaped;
-};
-
-// The arrays of a shaped file's attributes: colours and normals by their
-// names, the others one each; their columns are the attributes' indices.
-std::vector<CarriedArray> ArraysOfAttributes(const std::vector<std::string>& names) {
-  std::vector<CarriedArray> arrays;
-  std::array<int, 3> colour{-1, -1, -1};
-  std::array<int, 3> normal{-1, -1, -1};
-  for (std::size_t a = 0; a < names.size(); ++a) {
-    const int at = static_cast<int>(a);
-    switch (RoleOfName(names[a])) {
-      case ColumnRole::Red: colour[0] = at; break;
-      case ColumnRole::Green: colour[1] = at; break;
-      case ColumnRole::Blue: colour[2] = at; break;
-      case ColumnRole::NormalX: normal[0] = at; break;
-      case ColumnRole::NormalY: normal[1] = at; break;
-      case ColumnRole::NormalZ: normal[2] = at; break;
-      default: break;
-    }
-  }
-  const auto whole = [](const std::array<int, 3>& c) { return std::ranges::none_of(c, [](int k) { return k < 0; }); };
-  for (std::size_t a = 0; a < names.size(); ++a) {
-    const int at = static_cast<int>(a);
-    const bool inColour = whole(colour) && std::ranges::find(colour, at) != colour.end();
-    const bool inNormal = whole(normal) && std::ranges::find(normal, at) != normal.end();
-    if (inColour) {
-      if (at == std::ranges::min(colour)) arrays.push_back({"RGB", ArrayKind::Colour, colour});
-    } else if (inNormal) {
-      if (at == std::ranges::min(normal)) arrays.push_back({"Normals", ArrayKind::Normal, normal});
-    } else {
-      std::string name = ArrayNameOf(names[a]);
-      if (name.empty()) name = "property_" + std::to_string(a + 1);
-      arrays.push_back({name, ArrayKind::Scalar, {at, -1, -1}});
-    }
-  }
-  return arrays;
-}
-
-// The lines of a head, cut at LF, a CR before it dropped; the last one only
-// when the head is the whole file (else it may be cut short).
-std::vector<std::string_view> HeadLines(std::string_view head, bool wholeFile) {
-  std::vector<std::string_view> lines;
-  while (!head.empty()) {
-    const std::size_t lf = head.find('\n');
-    if (lf == std::string_view::npos) {
-      if (wholeFile) lines.push_back(head);
-      break;
-    }
-    std::string_view line = head.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    head.remove_prefix(lf + 1);
-  }
-  return lines;
-}
 std::string ErrorText(int error) { return std::strerror(error); }
 
 // The problems of one run, at most one entry per path.
@@ -234,105 +168,47 @@ class Run {
 
   // Reads the head of the open input and decides how its lines are read:
   // the encoding and line ends the reader takes from here on, and the
-  // dialect. The literal rules read every file as earlier releases did.
+  // dialect or shape. The literal rules read every file as earlier
+  // releases did.
   InputReading PrepareInput() {
-    InputReading reading;
-    if (options_.fieldRules == FieldRules::Literal) return reading;
+    if (options_.fieldRules == FieldRules::Literal) return {};
     std::span<const char> head = input_.Head(kSniffedBytes);
-    const std::string_view start(head.data(), std::min<std::size_t>(head.size(), 2));
-    if (start == "\xFF\xFE" || start == "\xFE\xFF") {
-      input_.SetEncoding(start[0] == '\xFF' ? TextEncoding::Utf16LE : TextEncoding::Utf16BE);
-      reading.dialect.encoding = start[0] == '\xFF' ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    if (const TextEncoding encoding = EncodingOfHead({head.data(), head.size()});
+        encoding != TextEncoding::Utf8) {
+      input_.SetEncoding(encoding);
       head = input_.Head(kSniffedBytes);
     }
-    std::string_view text(head.data(), head.size());
-    if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) {
+    if (HasCrLineEnds({head.data(), head.size()})) {
       input_.SetCrLineEnds();
-      reading.dialect.lineEnds = LineEnds::Cr;
       head = input_.Head(kSniffedBytes);
-      text = {head.data(), head.size()};
     }
-    const bool marked = text.starts_with(kUtf8Mark);
-    if (marked) text.remove_prefix(3);
-    const bool wholeFile = head.size() < kSniffedBytes;
-    const std::vector<std::string_view> lines = HeadLines(text, wholeFile);
-    if (options_.reading.columns.empty() && !options_.reading.separator && !options_.reading.decimalComma) {
-      const std::span<const std::string_view> look(lines.data(), std::min(lines.size(), kShapeLookLines));
-      ShapedHead shape = RecogniseShape(look, wholeFile && look.size() == lines.size());
-      if (shape.shape != TextShape::PointList) {
-        if (shape.shape == TextShape::Refused) {
-          reading.problem = "cannot be read as points: it looks like " + shape.name + " (" + shape.error + ")";
-        } else if (!shape.error.empty()) {
-          reading.problem = "cannot be read as points: it looks like " + shape.name + ", but " + shape.error;
-        }
-        if (marked) input_.Skip(3);
-        reading.dialect.headLines = shape.headLines;
-        if (!options_.reading.xyzOnly) reading.dialect.arrays = ArraysOfAttributes(shape.attributes);
-        reading.shaped = std::move(shape);
-        return reading;
-      }
-    }
-    SniffedDialect sniffed = SniffDialect(lines, options_.reading);
-    sniffed.dialect.encoding = reading.dialect.encoding;
-    sniffed.dialect.lineEnds = reading.dialect.lineEnds;
-    reading.dialect = std::move(sniffed.dialect);
-    reading.problem = std::move(sniffed.problem);
-    reading.noZ = sniffed.noZ;
+    InputReading reading =
+        DecideReading({head.data(), head.size()}, head.size() < kSniffedBytes, options_.reading);
     // The plain reading passes over a mark itself, as it always has.
-    if (marked && !reading.dialect.plain()) input_.Skip(3);
-    if (!reading.problem.empty()) {
-      reading.problem = "cannot be read as points: " + reading.problem;
-    }
+    if (reading.marked && (reading.shaped || !reading.dialect.plain())) input_.Skip(3);
     return reading;
   }
-
-  // Lowers the minima by the points of a file read by its dialect.
-  void SearchMinimumByDialect(std::size_t i, const InputReading& reading) {
-    char* line = nullptr;
-    std::size_t length = 0;
-    std::uint64_t lines = 0;
-    std::uint64_t points = 0;
-    carried_.resize(reading.dialect.carriedValues() + 1);
-    while (points < options_.maxPointsPerFile && !CancelRequested()) {
-      if (input_.Next(line, length) != LineReader::Status::Line) break;
-      if (++lines <= reading.dialect.headLines) continue;
-      const PointRead p = ReadDialectPoint({line, length}, reading.dialect, BeyondFloatIsPoint(),
-                                           fields_, carried_.data());
-      if (!IsPoint(p.verdict)) continue;
-      ++points;
-      if (p.x < MinX) MinX = p.x;
-      if (p.y < MinY) MinY = p.y;
-      progress_.Poll(Position(i), true, input_);
-    }
-    searchedPoints_[i] = points;
-  }
-
-  bool BeyondFloatIsPoint() const noexcept { return false; }
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
     if (!OpenInput(inputs_[i], error)) return;  // reported when converting
     const InputReading reading = PrepareInput();
-    if (!reading.problem.empty()) {
-      input_.Close();
-      return;  // reported when converting
+    // A file that cannot be read as points is reported when converting.
+    if (reading.problem.empty()) {
+      searchedPoints_[i] = reading.shaped ? ReadShapedLines(i, PointsFor::Minima, reading).points
+                           : !reading.dialect.plain()
+                               ? ReadDialectLines(i, PointsFor::Minima, reading.dialect).points
+                               : SearchPlainMinimum(i, search);
     }
-    if (reading.shaped) {
-      ReadShapedLines(i, true, false, reading);
-      input_.Close();
-      if (CancelRequested()) {
-        Report(i, "interrupted while the minima were searched; no file was converted");
-      }
-      return;
+    input_.Close();
+    if (CancelRequested()) {
+      Report(i, "interrupted while the minima were searched; no file was converted");
     }
-    if (!reading.dialect.plain()) {
-      SearchMinimumByDialect(i, reading);
-      input_.Close();
-      if (CancelRequested()) {
-        Report(i, "interrupted while the minima were searched; no file was converted");
-      }
-      return;
-    }
+  }
+
+  // The minima of a file the plain rules read, a block of lines at a time;
+  // returns the points met.
+  std::uint64_t SearchPlainMinimum(std::size_t i, MinimumSearch& search) {
     char* line = nullptr;
     std::size_t length = 0;
     std::uint64_t points = 0;
@@ -350,11 +226,7 @@ class Run {
       if (taken.tooLong) break;
       progress_.Poll(Position(i), true, input_);
     }
-    searchedPoints_[i] = points;
-    input_.Close();
-    if (CancelRequested()) {
-      Report(i, "interrupted while the minima were searched; no file was converted");
-    }
+    return points;
   }
 
   // The number of points the input is expected to give: the points the
@@ -446,8 +318,9 @@ class Run {
       }
     }
 
-    const LinesRead read = reading.shaped ? ReadShapedLines(i, false, writing, reading)
-                           : !reading.dialect.plain() ? ReadDialectLines(i, writing, reading.dialect)
+    const PointsFor use = writing ? PointsFor::Output : PointsFor::Nothing;
+    const LinesRead read = reading.shaped ? ReadShapedLines(i, use, reading)
+                           : !reading.dialect.plain() ? ReadDialectLines(i, use, reading.dialect)
                            : options_.fieldRules == FieldRules::Default
                                ? ReadLines<FieldRules::Default>(i, writing, reading.dialect.headLines)
                                : ReadLines<FieldRules::Literal>(i, writing, 0);
@@ -517,7 +390,7 @@ class Run {
       CopyBack(i, scalars.fd(), 0, scalarBytes, outputFailed);
       output_.Write(layout_.Tail());
       for (std::size_t a = 0; a < arrays.size() && !outputFailed; ++a) {
-        output_.Write(CarriedArrayHead(arrays[a], options_.format));
+        output_.Write(layout_.ArrayHead(arrays[a]));
         CopyBack(i, carriedFiles[a].fd(), 0, carriedBytes[a], outputFailed);
         output_.Write(layout_.Tail());
       }
@@ -552,6 +425,13 @@ class Run {
     bool inputFailed = false;  // the input could not be read to its end
   };
 
+  // What the points read are for.
+  enum class PointsFor : unsigned char {
+    Minima,   // the minimum search of a normalising run
+    Output,   // the output being written
+    Nothing,  // a conversion without an output: only counted
+  };
+
   // A line that is no point and not what the file's writer could have
   // meant as one: text where numbers stand, values missing; a comment line
   // ('#', '%', '!') is neither.
@@ -572,70 +452,105 @@ class Run {
     }
   }
 
-  // Reads the body of a grid, mesh or molecule file: each point to the
-  // writers when `writing`, else (in the minimum search) to the minima.
-  LinesRead ReadShapedLines(std::size_t i, bool searching, bool writing, const InputReading& reading) {
+  // Reads the open input to its end, a stop, or until `onLine(line, length,
+  // read)` returns false; it gets every line after the first `headLines`,
+  // counted in read.lines. How the input ended is reported unless
+  // `searching` (the conversion reports it).
+  template <typename OnLine>
+  LinesRead ForEachLine(std::size_t i, std::uint64_t headLines, bool searching, OnLine&& onLine) {
     LinesRead read;
-    ShapedBody body(*reading.shaped);
-    const TextDialect& dialect = reading.dialect;
-    const std::size_t attributes = reading.shaped->attributes.size();
-    carried_.resize(dialect.carriedValues() + 1);
     char* line = nullptr;
     std::size_t length = 0;
-    std::uint64_t points = 0;
-    while (!body.done()) {
+    for (;;) {
       const LineReader::Status status = input_.Next(line, length);
       if (CancelRequested()) break;
       if (status != LineReader::Status::Line) {
         if (!searching) EndOfLines(i, status, read);
         break;
       }
-      if (++read.lines <= dialect.headLines) continue;
+      if (++read.lines <= headLines) [[unlikely]] continue;
+      if (!onLine(line, length, read)) break;
+      progress_.Poll(Position(i), searching, input_);
+    }
+    return read;
+  }
+
+  // A point read, its carried values in carried_: into the minima, or
+  // counted and, for the output, written. False when the file has given the
+  // most points it may.
+  bool TakeReadPoint(std::size_t i, PointsFor use, LinesRead& read, const PointRead& p,
+                     const TextDialect& dialect) {
+    if (use == PointsFor::Minima) {
+      if (read.points == options_.maxPointsPerFile) return false;
+      ++read.points;
+      if (p.x < MinX) MinX = p.x;
+      if (p.y < MinY) MinY = p.y;
+      return true;
+    }
+    if (!TakePoint(i, read)) return false;
+    if (use == PointsFor::Output) {
+      formatter_.Add({p.x, p.y, p.z});
+      const double* values = carried_.data();
+      for (std::size_t a = 0; a < dialect.arrays.size(); ++a) {
+        WriteCarriedValues(*carriedWriters_[a], dialect.arrays[a], values, options_.format);
+        values += dialect.arrays[a].components();
+      }
+    }
+    return true;
+  }
+
+  // A point of a grid, mesh or molecule file with its attributes: the
+  // carried values into carried_, and whether all fit a VTK file of floats.
+  PointRead ShapedPointRead(const ShapedPoint& p, const double* attributes,
+                            const TextDialect& dialect) noexcept {
+    bool fits = std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX && std::fabs(p.z) <= FLT_MAX;
+    double* out = carried_.data();
+    for (const CarriedArray& array : dialect.arrays) {
+      for (int c = 0; c < array.components(); ++c) {
+        const double v = attributes[array.columns[static_cast<std::size_t>(c)]];
+        if (array.kind == ArrayKind::Colour && !IsColourValue(v)) fits = false;
+        if (!(std::fabs(v) <= FLT_MAX)) fits = false;
+        *out++ = v;
+      }
+    }
+    return fits ? PointRead{LineVerdict::Point, p.x, p.y, p.z}
+                : PointRead{LineVerdict::BeyondFloat, 0, 0, 0};
+  }
+
+  // Reads the body of a grid, mesh or molecule file, each point for `use`.
+  LinesRead ReadShapedLines(std::size_t i, PointsFor use, const InputReading& reading) {
+    ShapedBody body(*reading.shaped);
+    const TextDialect& dialect = reading.dialect;
+    const std::size_t attributes = reading.shaped->attributes.size();
+    const bool searching = use == PointsFor::Minima;
+    carried_.resize(dialect.carriedValues() + 1);
+    bool full = false;  // the file gave the most points it may
+    LinesRead read = ForEachLine(i, dialect.headLines, searching,
+                                 [&](char* line, std::size_t length, LinesRead& lines) {
+      if (body.done()) return false;
       shapedPoints_.clear();
       shapedValues_.clear();
       if (!body.Take({line, length}, shapedPoints_, shapedValues_)) {
-        ++read.misfits;
-        if (!searching) collector_.CheckLine(read.lines, {line, length}, PointRead{LineVerdict::Text, 0, 0, 0});
+        ++lines.misfits;
+        if (!searching) {
+          collector_.CheckLine(lines.lines, {line, length}, PointRead{LineVerdict::Text, 0, 0, 0});
+        }
       }
       for (std::size_t k = 0; k < shapedPoints_.size(); ++k) {
-        const ShapedPoint& p = shapedPoints_[k];
-        const double* values = shapedValues_.data() + k * attributes;
-        bool fits = std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX && std::fabs(p.z) <= FLT_MAX;
-        double* out = carried_.data();
-        for (const CarriedArray& array : dialect.arrays) {
-          for (int c = 0; c < array.components(); ++c) {
-            const double v = values[array.columns[static_cast<std::size_t>(c)]];
-            if (array.kind == ArrayKind::Colour && !(v >= 0 && v <= 255 && v == std::floor(v))) fits = false;
-            if (!(std::fabs(v) <= FLT_MAX)) fits = false;
-            *out++ = v;
-          }
-        }
-        if (!fits) {
-          if (!searching) collector_.CheckLine(read.lines, {line, length}, PointRead{LineVerdict::BeyondFloat, 0, 0, 0});
+        const PointRead point =
+            ShapedPointRead(shapedPoints_[k], shapedValues_.data() + k * attributes, dialect);
+        if (!IsPoint(point.verdict)) {
+          if (!searching) collector_.CheckLine(lines.lines, {line, length}, point);
           continue;
         }
-        if (searching) {
-          if (++points > options_.maxPointsPerFile) break;
-          if (p.x < MinX) MinX = p.x;
-          if (p.y < MinY) MinY = p.y;
-          continue;
-        }
-        if (!TakePoint(i, read)) return read;
-        if (!writing) continue;
-        formatter_.Add({p.x, p.y, p.z});
-        const double* v = carried_.data();
-        for (std::size_t a = 0; a < dialect.arrays.size(); ++a) {
-          WriteCarriedValues(*carriedWriters_[a], dialect.arrays[a], v, options_.format);
-          v += dialect.arrays[a].components();
+        if (!TakeReadPoint(i, use, lines, point, dialect)) {
+          full = true;
+          return false;
         }
       }
-      progress_.Poll(Position(i), searching, input_);
-    }
-    if (searching) {
-      searchedPoints_[i] = points;
-      return read;
-    }
-    if (!cancelled_ && !read.inputFailed) {
+      return true;
+    });
+    if (!searching && !full && !cancelled_ && !read.inputFailed) {
       if (const std::string lack = body.Finish(); !lack.empty()) {
         Report(i, reading.shaped->name + ": " + lack);
         read.inputFailed = true;
@@ -644,63 +559,30 @@ class Run {
     return read;
   }
 
-  // Reads the open input by its dialect, handing each point and its carried
-  // values to the writers when `writing`.
-  LinesRead ReadDialectLines(std::size_t i, bool writing, const TextDialect& dialect) {
-    LinesRead read;
-    char* line = nullptr;
-    std::size_t length = 0;
+  // Reads the open input by its dialect, each point for `use`.
+  LinesRead ReadDialectLines(std::size_t i, PointsFor use, const TextDialect& dialect) {
+    const bool searching = use == PointsFor::Minima;
     carried_.resize(dialect.carriedValues() + 1);
-    for (;;) {
-      const LineReader::Status status = input_.Next(line, length);
-      if (CancelRequested()) break;
-      if (status != LineReader::Status::Line) {
-        EndOfLines(i, status, read);
-        break;
-      }
-      if (++read.lines <= dialect.headLines) continue;
-      const PointRead point = ReadDialectPoint({line, length}, dialect, BeyondFloatIsPoint(), fields_,
-                                               carried_.data());
-      collector_.CheckLine(read.lines, {line, length}, point);
-      if (IsPoint(point.verdict)) [[likely]] {
-        if (!TakePoint(i, read)) break;
-        if (writing) {
-          formatter_.Add({point.x, point.y, point.z});
-          const double* values = carried_.data();
-          for (std::size_t a = 0; a < dialect.arrays.size(); ++a) {
-            WriteCarriedValues(*carriedWriters_[a], dialect.arrays[a], values, options_.format);
-            values += dialect.arrays[a].components();
-          }
-        }
-      } else if (IsMisfit(point.verdict, {line, length})) {
-        ++read.misfits;
-      }
-      progress_.Poll(Position(i), false, input_);
-    }
-    return read;
+    return ForEachLine(i, dialect.headLines, searching,
+                       [&](char* line, std::size_t length, LinesRead& read) {
+      const PointRead point = ReadDialectPoint({line, length}, dialect, fields_, carried_.data());
+      if (!searching) collector_.CheckLine(read.lines, {line, length}, point);
+      if (IsPoint(point.verdict)) [[likely]] return TakeReadPoint(i, use, read, point, dialect);
+      if (IsMisfit(point.verdict, {line, length})) ++read.misfits;
+      return true;
+    });
   }
 
   // Reads the open input to its end, or to the most points a file may give,
   // and hands each point to the formatter when `writing`.
   template <FieldRules kRules>
   LinesRead ReadLines(std::size_t i, bool writing, std::uint64_t headLines) {
-    LinesRead read;
-    char* line = nullptr;
-    std::size_t length = 0;
-    for (;;) {
-      const LineReader::Status status = input_.Next(line, length);
-      if (CancelRequested()) break;
-      if (status != LineReader::Status::Line) {
-        EndOfLines(i, status, read);
-        break;
-      }
-      ++read.lines;
+    return ForEachLine(i, headLines, false, [&](char* line, std::size_t length, LinesRead& read) {
       if constexpr (kRules == FieldRules::Default) {
-        if (read.lines <= headLines) [[unlikely]] continue;
         const PointRead point = ReadPointFields(line, length);
         collector_.CheckLine(read.lines, {line, length}, point);
         if (IsPoint(point.verdict)) [[likely]] {
-          if (!TakePoint(i, read)) break;
+          if (!TakePoint(i, read)) return false;
           if (writing) formatter_.Add({point.x, point.y, point.z});
         } else if (IsMisfit(point.verdict, {line, length})) {
           ++read.misfits;
@@ -708,14 +590,13 @@ class Run {
       } else {
         // Every line is a point: one past the most is not even parsed, so
         // that it leaves the values as they were.
-        if (!TakePoint(i, read)) break;
+        if (!TakePoint(i, read)) return false;
         const PointLineShape shape = ParsePointLine(line, point_);
         collector_.CheckLine(read.lines, {line, length}, shape, point_.x, point_.y, point_.z);
         if (writing) formatter_.Add({point_.x, point_.y, point_.z});
       }
-      progress_.Poll(Position(i), false, input_);
-    }
-    return read;
+      return true;
+    });
   }
 
   // Counts a point; false, with the problem reported, when the file already

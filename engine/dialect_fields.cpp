@@ -97,27 +97,27 @@ void CutFields(std::string_view line, FieldSeparator separator, std::vector<std:
 
 FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept {
   if (field.empty()) return {ValueKind::Empty, 0.0};
-  // The number reader needs its text to end where the field does.
-  std::array<char, kMaxLineLength + 2> text;
-  if (field.size() > kMaxLineLength) return {ValueKind::Text, 0.0};
-  std::memcpy(text.data(), field.data(), field.size());
-  text[field.size()] = '\0';
+  if (IsNumberWhiteSpace(static_cast<unsigned char>(field.front()))) return {ValueKind::Text, 0.0};
+  // What follows a field (its separator, a blank, a quote, the line end)
+  // ends a number: the reader stops at the field's end by itself. A
+  // decimal comma becomes a point in a copy.
+  std::array<char, kMaxLineLength + 2> copy;
+  const char* text = field.data();
   if (decimalComma) {
-    char* const comma = std::find(text.data(), text.data() + field.size(), ',');
-    if (std::find(text.data(), text.data() + field.size(), '.') != text.data() + field.size()) {
+    if (field.size() > kMaxLineLength || std::find(field.begin(), field.end(), '.') != field.end()) {
       return {ValueKind::Text, 0.0};
     }
-    if (comma != text.data() + field.size()) {
-      *comma = '.';
-      if (std::find(comma + 1, text.data() + field.size(), ',') != text.data() + field.size()) {
-        return {ValueKind::Text, 0.0};
-      }
+    const auto comma = std::find(field.begin(), field.end(), ',');
+    if (comma != field.end()) {
+      if (std::find(comma + 1, field.end(), ',') != field.end()) return {ValueKind::Text, 0.0};
+      std::memcpy(copy.data(), field.data(), field.size());
+      copy[static_cast<std::size_t>(comma - field.begin())] = '.';
+      copy[field.size()] = '\0';
+      text = copy.data();
     }
   }
-  if (!IsNumberWhiteSpace(static_cast<unsigned char>(text[0]))) {
-    const NumberScan scan = ScanNumber(text.data());
-    if (scan.end == text.data() + field.size()) return {ValueKind::Number, scan.value};
-  }
+  const NumberScan scan = ScanNumber(text);
+  if (scan.end == text + field.size()) return {ValueKind::Number, scan.value};
   std::string_view word = field;
   if (word.front() == '+' || word.front() == '-') word.remove_prefix(1);
   if (EqualIgnoringAsciiCase(word, "nan") || EqualIgnoringAsciiCase(word, "inf") ||
@@ -131,7 +131,7 @@ FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept {
 
 namespace quarnel {
 
-PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect, bool beyondFloat,
+PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
                            std::vector<std::string_view>& fields, double* carried) noexcept {
   CutFields(line, dialect.separator, fields);
   if (fields.empty()) return {LineVerdict::Empty, 0, 0, 0};
@@ -150,7 +150,7 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect, bo
       case ValueKind::Number:
         if (!std::isfinite(v.value)) {
           nonFinite = true;
-        } else if (!beyondFloat && !(std::fabs(v.value) <= FLT_MAX)) {
+        } else if (!(std::fabs(v.value) <= FLT_MAX)) {
           beyond = true;
         }
         break;
@@ -172,7 +172,7 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect, bo
   for (const CarriedArray& array : dialect.arrays) {
     for (int k = 0; k < array.components(); ++k) {
       const double v = value(array.columns[static_cast<std::size_t>(k)]);
-      if (array.kind == ArrayKind::Colour && !(v >= 0 && v <= 255 && v == std::floor(v))) text = true;
+      if (array.kind == ArrayKind::Colour && !IsColourValue(v)) text = true;
       *carried++ = v;
     }
   }

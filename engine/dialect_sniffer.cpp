@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <charconv>
 #include <map>
-#include <set>
 
 #include "ascii_case.h"
 #include "column_names.h"
@@ -176,17 +175,13 @@ std::vector<std::string> HeaderNames(std::span<const std::string_view> head, con
   return {};
 }
 
-bool IsColourValue(const FieldValue& v) noexcept {
-  return v.kind == ValueKind::Number && v.value >= 0 && v.value <= 255 &&
-         v.value == static_cast<double>(static_cast<int>(v.value));
-}
-
 // Whether every data line of the sample holds colour values in `columns`.
 bool HoldsColours(const Reading& r, const std::array<int, 3>& columns) {
   for (const CutLine& line : r.lines) {
     if (!Fits(line, r)) continue;
     for (const int c : columns) {
-      if (!IsColourValue(line.values[static_cast<std::size_t>(c)])) return false;
+      const FieldValue& v = line.values[static_cast<std::size_t>(c)];
+      if (v.kind != ValueKind::Number || !IsColourValue(v.value)) return false;
     }
   }
   return true;
@@ -225,13 +220,12 @@ class Decision {
       ++head;
     }
     d.headLines = head;
-    for (const std::string_view line : lines_) {
-      if (line.find('"') != std::string_view::npos) d.quoted = true;
-    }
     names_ = HeaderNames(lines_.first(head), r_, d.header);
     if (!ChooseAxes()) return out_;
     if (!choices_.xyzOnly) ChooseArrays();
-    const bool simple = d.separator != FieldSeparator::Bar && !d.decimalComma && !d.quoted &&
+    const bool quoted = std::ranges::any_of(
+        lines_, [](std::string_view line) { return line.find('"') != std::string_view::npos; });
+    const bool simple = d.separator != FieldSeparator::Bar && !d.decimalComma && !quoted &&
                         d.x == 0 && d.y == 1 && d.z == 2 && d.arrays.empty();
     if (simple) d.separator = FieldSeparator::Plain;
     return out_;
@@ -293,56 +287,22 @@ class Decision {
 
   void ChooseArrays() {
     TextDialect& d = out_.dialect;
-    std::set<int> used{d.x, d.y, d.z};
-    std::set<std::string> taken{"Z_Value"};
-    std::array<int, 3> colour{-1, -1, -1};
-    std::array<int, 3> normal{-1, -1, -1};
-    for (std::size_t c = 0; c < names_.size(); ++c) {
-      const int column = static_cast<int>(c);
-      if (!Numeric(column) || used.contains(column)) continue;
-      switch (RoleOfName(names_[c])) {
-        case ColumnRole::Red: colour[0] = column; break;
-        case ColumnRole::Green: colour[1] = column; break;
-        case ColumnRole::Blue: colour[2] = column; break;
-        case ColumnRole::NormalX: normal[0] = column; break;
-        case ColumnRole::NormalY: normal[1] = column; break;
-        case ColumnRole::NormalZ: normal[2] = column; break;
-        case ColumnRole::ZValue: used.insert(column); break;  // z again, as ParaView saved it
-        default: break;
-      }
-    }
-    if (names_.empty() && r_.numericColumns.size() == 6 && d.x == r_.numericColumns[0]) {
-      colour = {r_.numericColumns[3], r_.numericColumns[4], r_.numericColumns[5]};
-    }
-    const bool hasColour = std::ranges::none_of(colour, [](int c) { return c < 0; }) && HoldsColours(r_, colour);
-    const bool hasNormal = std::ranges::none_of(normal, [](int c) { return c < 0; });
-    std::size_t values = 0;
+    std::vector<CandidateColumn> columns;
     for (const int column : r_.numericColumns) {
-      if (used.contains(column)) continue;
-      CarriedArray array;
-      if (hasColour && column == std::ranges::min(colour)) {
-        array = {"RGB", ArrayKind::Colour, colour};
-      } else if (hasNormal && column == std::ranges::min(normal)) {
-        array = {"Normals", ArrayKind::Normal, normal};
-      } else if ((hasColour && std::ranges::find(colour, column) != colour.end()) ||
-                 (hasNormal && std::ranges::find(normal, column) != normal.end())) {
-        continue;
-      } else {
-        std::string name = static_cast<std::size_t>(column) < names_.size() ? ArrayNameOf(names_[column]) : "";
-        if (name.empty()) name = "column_" + std::to_string(column + 1);
-        array = {name, ArrayKind::Scalar, {column, -1, -1}};
-      }
-      if (values + static_cast<std::size_t>(array.components()) > kMaxCarriedValues) {
-        out_.droppedColumns += static_cast<std::size_t>(array.components());
-        continue;
-      }
-      values += static_cast<std::size_t>(array.components());
-      std::string name = array.name;
-      for (int n = 2; taken.contains(name); ++n) name = array.name + "_" + std::to_string(n);
-      taken.insert(name);
-      array.name = name;
-      d.arrays.push_back(std::move(array));
+      if (column == d.x || column == d.y || column == d.z) continue;
+      const auto at = static_cast<std::size_t>(column);
+      columns.push_back({column, at < names_.size() ? std::string_view(names_[at]) : std::string_view()});
     }
+    // A scanner's headerless x y z r g b.
+    std::array<int, 3> colourByPlace{-1, -1, -1};
+    if (names_.empty() && r_.numericColumns.size() == 6 && d.x == r_.numericColumns[0]) {
+      colourByPlace = {r_.numericColumns[3], r_.numericColumns[4], r_.numericColumns[5]};
+    }
+    CarriedGrouping grouping = GroupCarriedColumns(
+        columns, colourByPlace, [this](const std::array<int, 3>& c) { return HoldsColours(r_, c); },
+        "column_");
+    d.arrays = std::move(grouping.arrays);
+    out_.droppedValues = grouping.dropped;
   }
 
   const Reading& r_;
@@ -354,36 +314,45 @@ class Decision {
 
 }  // namespace
 
-std::string_view SeparatorName(FieldSeparator separator) noexcept {
-  switch (separator) {
-    case FieldSeparator::Plain: return "blank, ',' or ';'";
-    case FieldSeparator::Blanks: return "blank";
-    case FieldSeparator::Comma: return ",";
-    case FieldSeparator::Semicolon: return ";";
-    case FieldSeparator::Tab: return "tab";
-    case FieldSeparator::Bar: return "|";
-  }
-  return "";
-}
-
 std::string DescribeDialect(const TextDialect& d) {
-  std::string text = d.separator == FieldSeparator::Blanks || d.separator == FieldSeparator::Tab
-                         ? "fields parted by " + std::string(d.separator == FieldSeparator::Tab ? "tabs" : "blanks")
-                         : "fields parted by '" + std::string(SeparatorName(d.separator)) + "'";
-  if (d.separator == FieldSeparator::Plain) text = "fields parted by blanks, ',' or ';'";
-  text += d.decimalComma ? ", decimal commas" : ", decimal points";
-  return text;
+  const char* parts = "";
+  switch (d.separator) {
+    case FieldSeparator::Plain: parts = "blanks, ',' or ';'"; break;
+    case FieldSeparator::Blanks: parts = "blanks"; break;
+    case FieldSeparator::Comma: parts = "','"; break;
+    case FieldSeparator::Semicolon: parts = "';'"; break;
+    case FieldSeparator::Tab: parts = "tabs"; break;
+    case FieldSeparator::Bar: parts = "'|'"; break;
+  }
+  return std::string("fields parted by ") + parts +
+         (d.decimalComma ? ", decimal commas" : ", decimal points");
 }
 
 SniffedDialect SniffDialect(std::span<const std::string_view> lines, const ReadingChoices& choices) {
+  // A candidate whose separator, or decimal comma, the sample never holds
+  // cuts no line into two numbers, or reads the numbers another one does:
+  // it is not tried, unless the user asked for it.
+  const auto holds = [&lines](char c) {
+    return std::ranges::any_of(lines, [c](std::string_view l) { return l.find(c) != l.npos; });
+  };
+  const bool commas = holds(',');
+  const auto present = [&](FieldSeparator separator) {
+    switch (separator) {
+      case FieldSeparator::Comma: return commas;
+      case FieldSeparator::Semicolon: return holds(';');
+      case FieldSeparator::Tab: return holds('\t');
+      case FieldSeparator::Bar: return holds('|');
+      case FieldSeparator::Plain:
+      case FieldSeparator::Blanks: break;
+    }
+    return true;
+  };
   std::vector<Reading> readings;
   for (const Candidate c : kCandidates) {
-    if (choices.separator && c.separator != *choices.separator) continue;
-    if (choices.decimalComma != c.decimalComma) {
-      // Without the option, decimal commas are one more candidate; with it,
-      // the only one.
-      if (choices.decimalComma) continue;
-    }
+    if (choices.separator ? c.separator != *choices.separator : !present(c.separator)) continue;
+    // Without the option, decimal commas are one more candidate; with it,
+    // the only one.
+    if (choices.decimalComma ? !c.decimalComma : c.decimalComma && !commas) continue;
     readings.push_back(ReadAs(lines, c));
   }
   const auto better = [](const Reading& a, const Reading& b) {

@@ -25,9 +25,6 @@ struct ReadingChoices {
   // x, y and z: header names or 1-based column numbers; empty to sniff.
   std::vector<std::string> columns;
   bool xyzOnly = false;  // carry no other column
-  // Whether values beyond the 32-bit float range are points (in an output
-  // of doubles).
-  bool doublePrecision = false;
 };
 
 struct SniffedDialect {
@@ -37,23 +34,18 @@ struct SniffedDialect {
   std::string problem;
   // The header names x and y but no z: the points lie at z = 0.
   bool noZ = false;
-  // Numeric columns not carried (past the most an output carries).
-  std::size_t droppedColumns = 0;
+  // Values not carried, past the most a point carries (kMaxCarriedValues).
+  std::size_t droppedValues = 0;
 };
 
-// The most values a point carries besides x, y and z.
-inline constexpr std::size_t kMaxCarriedValues = 64;
-
 // Sniffs the lines of a file's head (without line ends, transcoded to
-// UTF-8, a byte-order mark removed). `wholeFile` tells whether they are
-// all of it. The encoding and line ends are not decided here.
+// UTF-8, a byte-order mark removed; each line followed by a character that
+// ends a number, as a line end or NUL does). The encoding and line ends are
+// not decided here.
 SniffedDialect SniffDialect(std::span<const std::string_view> lines, const ReadingChoices& choices);
 
 // The dialect in a few words, for messages: "fields parted by ';', decimal
 // commas".
 std::string DescribeDialect(const TextDialect& dialect);
-
-// The text of an option that sets `separator`, for messages: ";", "tab".
-std::string_view SeparatorName(FieldSeparator separator) noexcept;
 
 }  // namespace quarnel

@@ -277,6 +277,9 @@ std::span<const char> LineReader::Head(std::size_t n) noexcept {
   while (end_ - begin_ < n && !eof_ && !stoppedEarly_) {
     if (!Refill()) break;
   }
+  // What was read ahead ends at a NUL (the buffer has room for it past its
+  // capacity), so that its last line ends like every other.
+  buffer_[end_] = '\0';
   return {buffer_.get() + begin_, std::min(n, end_ - begin_)};
 }
 

@@ -163,7 +163,8 @@ class LineReader {
 
   // The first bytes of the file's text, at most `n` (n at most half the
   // capacity), read ahead without being taken: the head a dialect is
-  // sniffed from. Fewer only at the end of the file or after a failure.
+  // sniffed from. Fewer only at the end of the file or after a failure. A
+  // NUL follows what was read.
   std::span<const char> Head(std::size_t n) noexcept;
   // Reads the text as UTF-16 from here on, transcoded to UTF-8; what Head
   // read ahead is transcoded too, a byte-order mark dropped. Only before

@@ -13,4 +13,15 @@ namespace quarnel {
 float NearestFloat(const FixedDecimal& d) noexcept;
 double NearestDouble(const FixedDecimal& d) noexcept;
 
+// The float or double of the text WriteFixed gives `v`.
+template <typename Stored>
+Stored NearestOfText(Extended v) noexcept {
+  static_assert(sizeof(Stored) == sizeof(float) || sizeof(Stored) == sizeof(double));
+  if constexpr (sizeof(Stored) == sizeof(float)) {
+    return NearestFloat(FixedTextValue(v));
+  } else {
+    return NearestDouble(FixedTextValue(v));
+  }
+}
+
 }  // namespace quarnel

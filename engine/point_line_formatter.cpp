@@ -7,19 +7,6 @@
 #include "number_text.h"
 
 namespace quarnel {
-namespace {
-
-template <typename Stored>
-Stored NearestOfText(Extended v) noexcept {
-  if constexpr (sizeof(Stored) == sizeof(float)) {
-    return NearestFloat(FixedTextValue(v));
-  } else {
-    return NearestDouble(FixedTextValue(v));
-  }
-}
-
-}  // namespace
-
 PointLineFormatter::PointLineFormatter(io::BufferedWriter& points, io::BufferedWriter& scalars,
                                    bool useWorker)
     : points_(points),

@@ -1,5 +1,5 @@
-// How one input file writes its points: its encoding and line ends, how a
-// line is cut into fields, how a number is written, which lines come before
+// How one input file writes its points (once the reader has transcoded its
+// text and cut its lines): how a line is cut into fields, how a number is written, which lines come before
 // the data, which columns hold x, y and z, and which other columns are
 // carried into the output as arrays. Decided once per file, from its head
 // (dialect_sniffer.h), and then used for every line.
@@ -17,11 +17,6 @@ enum class TextEncoding : unsigned char {
   Utf8,     // also plain ASCII and single-byte text; a UTF-8 byte-order mark is passed over
   Utf16LE,  // told by its byte-order mark; transcoded to UTF-8 as it is read
   Utf16BE,
-};
-
-enum class LineEnds : unsigned char {
-  LfOrCrLf,  // LF, or CR LF
-  Cr,        // CR alone, as classic Mac OS wrote text
 };
 
 // The field separators a dialect can have.
@@ -43,6 +38,11 @@ enum class ArrayKind : unsigned char {
   Normal,  // nx, ny, nz: the points' normals
 };
 
+// Whether a value can stand in a colour array: a whole number from 0 to 255.
+constexpr bool IsColourValue(double v) noexcept {
+  return v >= 0 && v <= 255 && v == static_cast<double>(static_cast<int>(v));
+}
+
 struct CarriedArray {
   std::string name;  // a valid VTK array name
   ArrayKind kind = ArrayKind::Scalar;
@@ -52,11 +52,8 @@ struct CarriedArray {
 };
 
 struct TextDialect {
-  TextEncoding encoding = TextEncoding::Utf8;
-  LineEnds lineEnds = LineEnds::LfOrCrLf;
   FieldSeparator separator = FieldSeparator::Plain;
   bool decimalComma = false;  // "6,5" is six and a half
-  bool quoted = false;        // fields may stand between double quotes
   // Lines before the data, passed over without a word: a title, a count
   // line, the header.
   std::uint64_t headLines = 0;
@@ -70,12 +67,10 @@ struct TextDialect {
   std::vector<CarriedArray> arrays;
 
   // Whether the plain reading of point_fields.h reads this dialect's lines
-  // (and gives the bytes of earlier releases); the reader has transcoded
-  // them by then, whatever their encoding.
-  [[nodiscard]] bool plain() const noexcept {
-    return separator == FieldSeparator::Plain &&
-           !decimalComma && !quoted && x == 0 && y == 1 && z == 2 && arrays.empty();
-  }
+  // (and gives the bytes of earlier releases): the sniffer chooses the
+  // Plain separator only for three numbers in the first columns, with
+  // decimal points, no quotes and nothing carried.
+  [[nodiscard]] bool plain() const noexcept { return separator == FieldSeparator::Plain; }
   // The number of values a point carries besides x, y and z.
   [[nodiscard]] std::size_t carriedValues() const noexcept {
     std::size_t n = 0;

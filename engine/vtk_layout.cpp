@@ -92,15 +92,18 @@ void WriteCellTypes(io::BufferedWriter& out, const std::array<char, sizeof kCell
 
 }  // namespace
 
+std::string_view Layout::TypeName() const noexcept {
+  return format_.precision == Precision::Double ? "double" : "float";
+}
+
 std::string Layout::Head(std::uint32_t n) const {
   const bool binary = format_.encoding == Encoding::Binary;
-  const bool doubles = format_.precision == Precision::Double;
   return std::string("# vtk DataFile Version 2.0\r\n"
                      "loop\r\n") +
          (binary ? "BINARY\r\n" : "ASCII\r\n") +
          "DATASET UNSTRUCTURED_GRID\r\n"
          "POINTS " +
-         FormatCount(n) + (doubles ? " double\r\n" : " float\r\n");
+         FormatCount(n) + " " + std::string(TypeName()) + "\r\n";
 }
 
 void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,
@@ -127,9 +130,19 @@ void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,
   WriteCellTypes(out, binary ? kCellTypeWords : kCellTypeLines, n);
   out.Write(kLineEnd);
   WriteCountLine(out, "POINT_DATA ", n, "");
-  out.Write(format_.precision == Precision::Double ? "SCALARS Z_Value double 1\r\n"
-                                                   : "SCALARS Z_Value float 1\r\n");
-  out.Write("LOOKUP_TABLE default\r\n");
+  out.Write(ArrayHead({"Z_Value", ArrayKind::Scalar, {2, -1, -1}}));
+}
+
+std::string Layout::ArrayHead(const CarriedArray& array) const {
+  switch (array.kind) {
+    case ArrayKind::Colour:
+      return "SCALARS " + array.name + " unsigned_char 3\r\nLOOKUP_TABLE default\r\n";
+    case ArrayKind::Normal:
+      return "NORMALS " + array.name + " " + std::string(TypeName()) + "\r\n";
+    case ArrayKind::Scalar:
+      break;
+  }
+  return "SCALARS " + array.name + " " + std::string(TypeName()) + " 1\r\nLOOKUP_TABLE default\r\n";
 }
 
 std::string_view Layout::Tail() const noexcept {

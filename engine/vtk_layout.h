@@ -11,6 +11,7 @@
 
 #include "file_io.h"
 #include "output_format.h"
+#include "text_dialect.h"
 
 namespace quarnel::vtk {
 
@@ -30,11 +31,17 @@ class Layout {
   // scalars' header. n is at most 2^31 - 1, so 2n fits in 32 bits.
   void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) const noexcept;
 
-  // What follows the scalars: nothing in ASCII, the line end that closes
-  // their block in binary.
+  // What follows the scalars, and each array after them: nothing in ASCII,
+  // the line end that closes their block in binary.
   [[nodiscard]] std::string_view Tail() const noexcept;
 
+  // The lines that announce an array of the point data: "SCALARS name
+  // float 1" (or double) and "LOOKUP_TABLE default", "SCALARS RGB
+  // unsigned_char 3" and its table, or "NORMALS Normals float".
+  [[nodiscard]] std::string ArrayHead(const CarriedArray& array) const;
+
  private:
+  [[nodiscard]] std::string_view TypeName() const noexcept;  // "float" or "double"
   OutputFormat format_;
 };
 

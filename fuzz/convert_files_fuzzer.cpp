@@ -16,10 +16,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cfloat>
-#include <span>
-#include <string_view>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +27,7 @@
 
 #include "check.h"
 #include "convert_files.h"
-#include "dialect_sniffer.h"
-#include "shaped_text.h"
+#include "input_reading.h"
 #include "fixed_text.h"
 #include "number_text.h"
 #include "point_fields.h"
@@ -192,32 +188,16 @@ void CheckOutput(const std::string& output, const Expected& expected) {
 // files go through the sniffer and the dialect reader, which the run is
 // fuzzed for without a model: no crash, inputs unchanged, nothing left.
 bool ReadByThePlainRules(const std::string& bytes) {
-  const std::string_view head = std::string_view(bytes).substr(0, 1 << 16);
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return false;
-  if (head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos) {
+  // The head as the reader holds it: a NUL after it.
+  const std::string head = bytes.substr(0, quarnel::kSniffedBytes);
+  if (quarnel::EncodingOfHead(head) != quarnel::TextEncoding::Utf8 ||
+      quarnel::HasCrLineEnds(head)) {
     return false;
   }
-  std::string_view text = head.starts_with("\xEF\xBB\xBF") ? head.substr(3) : head;
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos) {
-      if (bytes.size() < (1u << 16)) lines.push_back(text);
-      break;
-    }
-    std::string_view line = text.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text.remove_prefix(lf + 1);
-  }
-  const std::span<const std::string_view> look(lines.data(),
-                                               std::min(lines.size(), quarnel::kShapeLookLines));
-  if (quarnel::RecogniseShape(look, bytes.size() < (1u << 16) && look.size() == lines.size())
-          .shape != quarnel::TextShape::PointList) {
-    return false;
-  }
-  const quarnel::SniffedDialect sniffed = quarnel::SniffDialect(lines, {});
-  return sniffed.problem.empty() && sniffed.dialect.plain() && sniffed.dialect.headLines == 0;
+  const quarnel::InputReading reading =
+      quarnel::DecideReading(head, bytes.size() < quarnel::kSniffedBytes, {});
+  return reading.problem.empty() && !reading.shaped && reading.dialect.plain() &&
+         reading.dialect.headLines == 0;
 }
 
 }  // namespace

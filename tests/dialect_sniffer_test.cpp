@@ -9,20 +9,12 @@
 
 #include "dialect_fields.h"
 #include "dialect_sniffer.h"
+#include "support/text_lines.h"
 
 namespace quarnel {
 namespace {
 
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
+using testing::LinesOf;
 
 SniffedDialect Sniff(std::string_view text, const ReadingChoices& choices = {}) {
   const std::vector<std::string_view> lines = LinesOf(text);

@@ -1,4 +1,5 @@
 #include "shaped_text.h"
+#include "support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,7 @@ namespace {
 using S = TextShape;
 using namespace std::string_literals;
 
-std::vector<std::string_view> LinesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
+using testing::LinesOf;
 
 // A whole file through the head and the body, as the caller runs it.
 struct Outcome {

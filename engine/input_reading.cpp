@@ -1,0 +1,89 @@
+#include "input_reading.h"
+
+#include <algorithm>
+#include <span>
+
+#include "column_names.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A grid, mesh or molecule file's reading: its head lines, and its vertex
+// attributes as arrays (their values are checked point by point).
+InputReading ShapedReading(ShapedHead shape, const ReadingChoices& choices) {
+  InputReading reading;
+  if (shape.shape == TextShape::Refused) {
+    reading.problem = "it looks like " + shape.name + " (" + shape.error + ")";
+  } else if (!shape.error.empty()) {
+    reading.problem = "it looks like " + shape.name + ", but " + shape.error;
+  }
+  reading.dialect.headLines = shape.headLines;
+  if (!choices.xyzOnly) {
+    std::vector<CandidateColumn> columns;
+    for (std::size_t a = 0; a < shape.attributes.size(); ++a) {
+      columns.push_back({static_cast<int>(a), shape.attributes[a]});
+    }
+    CarriedGrouping grouping = GroupCarriedColumns(
+        columns, {-1, -1, -1}, [](const std::array<int, 3>&) { return true; }, "property_");
+    reading.dialect.arrays = std::move(grouping.arrays);
+    reading.droppedValues = grouping.dropped;
+  }
+  reading.shaped = std::move(shape);
+  return reading;
+}
+
+}  // namespace
+
+TextEncoding EncodingOfHead(std::string_view head) noexcept {
+  if (head.starts_with("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (head.starts_with("\xFE\xFF")) return TextEncoding::Utf16BE;
+  return TextEncoding::Utf8;
+}
+
+bool HasCrLineEnds(std::string_view text) noexcept {
+  return text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos;
+}
+
+std::vector<std::string_view> HeadLines(std::string_view text, bool wholeFile) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      if (wholeFile) lines.push_back(text);
+      break;
+    }
+    std::string_view line = text.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+InputReading DecideReading(std::string_view head, bool wholeFile, const ReadingChoices& choices) {
+  const bool marked = head.starts_with(kUtf8Mark);
+  if (marked) head.remove_prefix(kUtf8Mark.size());
+  const std::vector<std::string_view> lines = HeadLines(head, wholeFile);
+  InputReading reading;
+  // Options that name separators, decimal marks or columns are about
+  // tables: such a file is read as one.
+  if (choices.columns.empty() && !choices.separator && !choices.decimalComma) {
+    const std::span<const std::string_view> look(lines.data(), std::min(lines.size(), kShapeLookLines));
+    ShapedHead shape = RecogniseShape(look, wholeFile && look.size() == lines.size());
+    if (shape.shape != TextShape::PointList) reading = ShapedReading(std::move(shape), choices);
+  }
+  if (!reading.shaped) {
+    SniffedDialect sniffed = SniffDialect(lines, choices);
+    reading.dialect = std::move(sniffed.dialect);
+    reading.problem = std::move(sniffed.problem);
+    reading.noZ = sniffed.noZ;
+    reading.droppedValues = sniffed.droppedValues;
+  }
+  if (!reading.problem.empty()) reading.problem = "cannot be read as points: " + reading.problem;
+  reading.marked = marked;
+  return reading;
+}
+
+}  // namespace quarnel
