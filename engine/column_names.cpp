@@ -52,6 +52,10 @@ ColumnRole RoleOfName(std::string_view name) {
   if (bare == "normal_x" || bare == "normals:0") return ColumnRole::NormalX;
   if (bare == "normal_y" || bare == "normals:1") return ColumnRole::NormalY;
   if (bare == "normal_z" || bare == "normals:2") return ColumnRole::NormalZ;
+  // ParaView saves a colour array as RGB:0, RGB:1, RGB:2.
+  if (bare == "rgb:0") return ColumnRole::Red;
+  if (bare == "rgb:1") return ColumnRole::Green;
+  if (bare == "rgb:2") return ColumnRole::Blue;
   for (const auto& [known, role] : kNames) {
     if (bare == known) return role;
   }

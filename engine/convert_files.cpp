@@ -262,8 +262,11 @@ class Run {
       Report(i, reading.problem + "; " + Untouched(outputPath));
       return;
     }
-    if (reading.noZ) {
-      collector_.NoteHead(WarningKind::NoZColumn, reading.dialect.headLines, reading.dialect.header);
+    const TextDialect& d = reading.dialect;
+    if (reading.noZ) collector_.NoteHead(WarningKind::NoZColumn, d.headerLine, d.header);
+    if (reading.droppedValues > 0) {
+      collector_.NoteHead(WarningKind::DroppedColumns, std::max<std::uint64_t>(d.headerLine, 1),
+                          d.header);
     }
     bool outputFailed = false;
     const auto fail = [&](const std::string& message) {
@@ -504,17 +507,19 @@ class Run {
   PointRead ShapedPointRead(const ShapedPoint& p, const double* attributes,
                             const TextDialect& dialect) noexcept {
     bool fits = std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX && std::fabs(p.z) <= FLT_MAX;
+    bool colours = true;
     double* out = carried_.data();
     for (const CarriedArray& array : dialect.arrays) {
       for (int c = 0; c < array.components(); ++c) {
         const double v = attributes[array.columns[static_cast<std::size_t>(c)]];
-        if (array.kind == ArrayKind::Colour && !IsColourValue(v)) fits = false;
+        if (array.kind == ArrayKind::Colour && !IsColourValue(v)) colours = false;
         if (!(std::fabs(v) <= FLT_MAX)) fits = false;
         *out++ = v;
       }
     }
-    return fits ? PointRead{LineVerdict::Point, p.x, p.y, p.z}
-                : PointRead{LineVerdict::BeyondFloat, 0, 0, 0};
+    if (!fits) return {LineVerdict::BeyondFloat, 0, 0, 0};
+    if (!colours) return {LineVerdict::NotColour, 0, 0, 0};
+    return {LineVerdict::Point, p.x, p.y, p.z};
   }
 
   // Reads the body of a grid, mesh or molecule file, each point for `use`.

@@ -109,7 +109,12 @@ FieldValue ReadFieldValue(std::string_view field, bool decimalComma) noexcept {
     }
     const auto comma = std::find(field.begin(), field.end(), ',');
     if (comma != field.end()) {
-      if (std::find(comma + 1, field.end(), ',') != field.end()) return {ValueKind::Text, 0.0};
+      // One comma, between digits: "1," and "1,2,3" are no numbers.
+      const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+      if (comma == field.begin() || comma + 1 == field.end() || !digit(comma[-1]) ||
+          !digit(comma[1]) || std::find(comma + 1, field.end(), ',') != field.end()) {
+        return {ValueKind::Text, 0.0};
+      }
       std::memcpy(copy.data(), field.data(), field.size());
       copy[static_cast<std::size_t>(comma - field.begin())] = '.';
       copy[field.size()] = '\0';
@@ -139,6 +144,7 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
   bool beyond = false;
   bool text = false;
   bool missing = false;
+  bool notColour = false;
   const auto value = [&](int column) -> double {
     if (column < 0) return 0.0;
     if (static_cast<std::size_t>(column) >= fields.size()) {
@@ -172,7 +178,7 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
   for (const CarriedArray& array : dialect.arrays) {
     for (int k = 0; k < array.components(); ++k) {
       const double v = value(array.columns[static_cast<std::size_t>(k)]);
-      if (array.kind == ArrayKind::Colour && !IsColourValue(v)) text = true;
+      if (array.kind == ArrayKind::Colour && !IsColourValue(v)) notColour = true;
       *carried++ = v;
     }
   }
@@ -180,6 +186,7 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
   if (missing) return {LineVerdict::FewerValues, 0, 0, 0};
   if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
   if (beyond) return {LineVerdict::BeyondFloat, 0, 0, 0};
+  if (notColour) return {LineVerdict::NotColour, 0, 0, 0};
   return {LineVerdict::Point, x, y, z};
 }
 

@@ -31,8 +31,8 @@ struct FieldValue {
 };
 
 // Reads a field as the number reader reads a number, to the last bit: the
-// whole field must be the number. With `decimalComma`, one ',' stands for
-// the decimal point and a '.' makes the field text. The character after the
+// whole field must be the number. With `decimalComma`, one ',' between two
+// digits stands for the decimal point and a '.' makes the field text. The character after the
 // field must be readable and end a number, as every field CutFields gives
 // from a line ended by its line end or a NUL is followed by its separator,
 // a blank, a quote or that end.
@@ -49,7 +49,7 @@ namespace quarnel {
 // `carried` (room for dialect.carriedValues()). The verdicts are those of
 // the plain reading: a point needs numbers, finite and within the 32-bit
 // float range, in every column it uses; a colour takes whole numbers from
-// 0 to 255. `fields` is room for the cut; `line` ends at a NUL or line end.
+// 0 to 255 (else NotColour). `fields` is room for the cut; `line` ends at a NUL or line end.
 PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
                            std::vector<std::string_view>& fields, double* carried) noexcept;
 

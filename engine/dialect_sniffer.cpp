@@ -135,6 +135,21 @@ bool SameNumbers(const Reading& a, const Reading& b) {
   return true;
 }
 
+bool IsPlainPoint(std::string_view line) noexcept {
+  return IsPoint(ReadPointFields(line.data(), line.size()).verdict);
+}
+
+// The lines before the data: up to the first line with numbers, for one
+// that does not fit is a line of the data to be told about, not passed over.
+std::size_t HeadLength(const Reading& r, std::span<const std::string_view> lines) {
+  std::size_t head = 0;
+  while (head < lines.size() && (r.lines[head].skipped ||
+                                 (r.lines[head].numbers < 2 && !IsPlainPoint(lines[head])))) {
+    ++head;
+  }
+  return head;
+}
+
 // The head lines' fields as names, under the chosen reading.
 std::vector<std::string> NamesOf(std::string_view line, FieldSeparator separator) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -149,12 +164,13 @@ std::vector<std::string> NamesOf(std::string_view line, FieldSeparator separator
 // that many fields, or a GeoEAS head (a title, the number of columns, one
 // name a line). Empty when none does.
 std::vector<std::string> HeaderNames(std::span<const std::string_view> head, const Reading& r,
-                                     std::string& headerLine) {
+                                     TextDialect& dialect) {
   for (std::size_t i = head.size(); i-- > 0;) {
     if (IsBlank(head[i])) continue;
     std::vector<std::string> names = NamesOf(head[i], r.candidate.separator);
     if (names.size() == r.width) {
-      headerLine = head[i];
+      dialect.header = head[i];
+      dialect.headerLine = i + 1;
       return names;
     }
     break;
@@ -169,7 +185,8 @@ std::vector<std::string> HeaderNames(std::span<const std::string_view> head, con
     }
     std::vector<std::string> names;
     for (std::size_t k = i + 1; k < head.size(); ++k) names.emplace_back(head[k]);
-    headerLine = head[i + 1];
+    dialect.header = head[i + 1];
+    dialect.headerLine = i + 2;
     return names;
   }
   return {};
@@ -211,21 +228,15 @@ class Decision {
     TextDialect& d = out_.dialect;
     d.separator = r_.candidate.separator;
     d.decimalComma = r_.candidate.decimalComma;
-    // The head ends at the first line with numbers: one that does not fit
-    // is a line of the data to be told about, not passed over.
-    std::size_t head = 0;
-    while (head < r_.firstData &&
-           (r_.lines[head].skipped ||
-            (r_.lines[head].numbers < 2 && !IsPoint(ReadPointFields(lines_[head].data(), lines_[head].size()).verdict)))) {
-      ++head;
-    }
+    const std::size_t head = HeadLength(r_, lines_);
     d.headLines = head;
-    names_ = HeaderNames(lines_.first(head), r_, d.header);
+    names_ = HeaderNames(lines_.first(head), r_, d);
     if (!ChooseAxes()) return out_;
     if (!choices_.xyzOnly) ChooseArrays();
     const bool quoted = std::ranges::any_of(
         lines_, [](std::string_view line) { return line.find('"') != std::string_view::npos; });
-    const bool simple = d.separator != FieldSeparator::Bar && !d.decimalComma && !quoted &&
+    // A separator the user named cuts the lines by itself alone.
+    const bool simple = !choices_.separator && d.separator != FieldSeparator::Bar && !d.decimalComma && !quoted &&
                         d.x == 0 && d.y == 1 && d.z == 2 && d.arrays.empty();
     if (simple) d.separator = FieldSeparator::Plain;
     return out_;
@@ -369,6 +380,16 @@ SniffedDialect SniffDialect(std::span<const std::string_view> lines, const Readi
   }
   if (readings.empty() || readings.front().fitting == 0) return none;
   const Reading& best = readings.front();
+  // The plain reading takes blanks, ',' and ';' alike, line by line: where
+  // the separators change from line to line it finds more points than any
+  // one dialect, and the file is read that way.
+  if (!chosen) {
+    const auto plainPoints = static_cast<std::size_t>(std::ranges::count_if(lines, IsPlainPoint));
+    if (plainPoints > best.fitting) {
+      none.dialect.headLines = HeadLength(best, lines);
+      return none;
+    }
+  }
   for (std::size_t i = 1; i < readings.size(); ++i) {
     const Reading& other = readings[i];
     if (better(best, other)) break;

@@ -36,6 +36,10 @@ const char* PhraseOf(WarningKind kind) noexcept {
       return "gave NAN or INF (no data?) and was skipped";
     case WarningKind::SkippedBeyondFloat:
       return "gave a value beyond the 32-bit float range of VTK files and was skipped";
+    case WarningKind::SkippedNotColour:
+      return "gave a colour that is no whole number from 0 to 255 and was skipped";
+    case WarningKind::DroppedColumns:
+      return "names more columns than a point carries (64 values): the last were left out";
     case WarningKind::NoZColumn:
       return "names no z column: the points lie at z = 0 (--columns X,Y,Z names one)";
   }
@@ -111,6 +115,8 @@ void InputWarningCollector::NoteVerdict(std::uint64_t lineNumber, std::string_vi
         return WarningKind::SkippedNotFinite;
       case LineVerdict::BeyondFloat:
         return WarningKind::SkippedBeyondFloat;
+      case LineVerdict::NotColour:
+        return WarningKind::SkippedNotColour;
     }
     return WarningKind::MixedSeparators;
   }();

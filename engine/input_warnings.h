@@ -34,9 +34,11 @@ enum class WarningKind : unsigned char {
   MixedSeparators,   // a line whose separators differ
   NonFiniteValue,    // a value written as INF or NAN
   BeyondFloatRange,  // a finite value beyond the 32-bit float range
+  SkippedNotColour,  // a colour that is no whole number from 0 to 255
   NoZColumn,         // the header names x and y but no z: the points lie at z = 0
+  DroppedColumns,    // columns past the most values a point carries
 };
-inline constexpr std::size_t kWarningKindCount = 14;
+inline constexpr std::size_t kWarningKindCount = 16;
 
 // One kind of warning for one path: where it showed first, and how often.
 struct InputWarning {

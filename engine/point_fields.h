@@ -37,6 +37,7 @@ enum class LineVerdict : unsigned char {
   FewerValues,    // fewer than three fields, or an empty one among them
   NotFinite,      // NaN or infinity among the three values (nodata)
   BeyondFloat,    // a finite value beyond the 32-bit float range
+  NotColour,      // a colour that is no whole number from 0 to 255 (carried arrays)
 };
 
 constexpr bool IsPoint(LineVerdict verdict) noexcept {

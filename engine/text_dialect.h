@@ -57,8 +57,10 @@ struct TextDialect {
   // Lines before the data, passed over without a word: a title, a count
   // line, the header.
   std::uint64_t headLines = 0;
-  // The line that names the columns, as it stands (for messages), or empty.
+  // The line that names the columns, as it stands (for messages), or empty,
+  // and its number in the file (from 1; 0 when there is none).
   std::string header;
+  std::uint64_t headerLine = 0;
   // The 0-based columns of x, y and z; z is -1 when the file has none (its
   // points lie at z = 0).
   int x = 0;

@@ -73,6 +73,11 @@ const SniffCase kCases[] = {
     {"GeoEAS head", "Samples\n4\nx\ny\nvalue\nother\n12 29 2.5 1\n22 33 -1 2\n",
      FieldSeparator::Blanks, false, 6, 0, 1, -1, "value:S2 other:S3"},
     {"a two-number line is data", "1 2\n1 2 3\n4 5 6\n", FieldSeparator::Plain, false, 0, 0, 1, 2, ""},
+    {"ParaView's colours", "\"Z_Value\",\"RGB:0\",\"RGB:1\",\"RGB:2\",\"Points:0\",\"Points:1\",\"Points:2\"\n"
+     "7,255,0,10,1,2,7\n8,0,128,255,4,5,8\n",
+     FieldSeparator::Comma, false, 1, 4, 5, 6, "RGB:C123"},
+    {"', ' lines and tab lines, no decimal commas", "1, 2, 3\n7\t8\t9\n4, 5, 6\n", FieldSeparator::Plain,
+     false, 0, 0, 1, 2, ""},
 };
 
 TEST(DialectSniffer, DecidesTheDialectOfRealExports) {
@@ -119,6 +124,15 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
   comma.separator = FieldSeparator::Comma;
   EXPECT_NE(Sniff("1,2,3\n", comma).problem, "");
 
+  ReadingChoices semicolons;
+  semicolons.separator = FieldSeparator::Semicolon;
+  EXPECT_EQ(Sniff("1;2;3\n4;5;6\n", semicolons).dialect.separator, FieldSeparator::Semicolon)
+      << "a separator named by the user cuts alone";
+
+  const SniffedDialect geoEas = Sniff("Samples\n4\nx\ny\nvalue\nother\n12 29 2.5 1\n");
+  EXPECT_EQ(geoEas.dialect.headerLine, 3u);
+  EXPECT_EQ(geoEas.dialect.header, "x");
+
   ReadingChoices xyzOnly;
   xyzOnly.xyzOnly = true;
   EXPECT_EQ(Sniff("1 2 3 4\n", xyzOnly).dialect.separator, FieldSeparator::Plain);
@@ -144,6 +158,8 @@ TEST(DialectFields, CutsAndReadsFields) {
       {"-0,5e3", true, ValueKind::Number, -500},
       {"1.234,5", true, ValueKind::Text, 0},
       {"1,2,3", true, ValueKind::Text, 0},
+      {"1,", true, ValueKind::Text, 0},
+      {",5", true, ValueKind::Text, 0},
       {"1,5", false, ValueKind::Text, 0},
       {"-Inf", false, ValueKind::NonFinite, 0},
       {"12.5m", false, ValueKind::Text, 0},

@@ -60,6 +60,14 @@ const Case kDefaultCases[] = {
       {K::SkippedBeyondFloat, 6, 1},
       {K::SkippedEmpty, 2, 1}}},
     {"a header naming no z", "east,north,id\n1,2,7\n", false, {{K::NoZColumn, 1, 1}}},
+    {"a header naming no z after a title", "survey\neast north id\n1 2 7\n", false,
+     {{K::NoZColumn, 2, 1}}},
+    {"more columns than a point carries", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62 63 64 65 66 67 68 69 70\n", false, {{K::DroppedColumns, 1, 1}}},
+    {"a mesh colour out of range",
+     "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+     "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+     "end_header\n1 2 3 300 0 0\n4 5 6 1 2 3\n",
+     false, {{K::SkippedNotColour, 11, 1}}},
     {"normalised, shifted far beyond float range", "-3e38 0 0\n3e38 0 0\n", true,
      {{K::BeyondFloatRange, 2, 1}}},
     {"normalised, skipped lines leave the minima", "X Y Z\n-INF 1 1\n2 2 2\n", true,
