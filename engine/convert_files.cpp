@@ -255,19 +255,6 @@ class Run {
       Report(i, "cannot open input: " + ErrorText(error) + "; " + Untouched(outputPath));
       return;
     }
-    // Counted before the head is read ahead, which the count must not see.
-    const std::uint32_t expectedPoints = ExpectedPointCount(i);
-    const InputReading reading = PrepareInput();
-    if (!reading.problem.empty()) {
-      Report(i, reading.problem + "; " + Untouched(outputPath));
-      return;
-    }
-    const TextDialect& d = reading.dialect;
-    if (reading.noZ) collector_.NoteHead(WarningKind::NoZColumn, d.headerLine, d.header);
-    if (reading.droppedValues > 0) {
-      collector_.NoteHead(WarningKind::DroppedColumns, std::max<std::uint64_t>(d.headerLine, 1),
-                          d.header);
-    }
     bool outputFailed = false;
     const auto fail = [&](const std::string& message) {
       outputFailed = true;
@@ -291,6 +278,21 @@ class Run {
     // Without an output, the lines are still read: the values they leave
     // behind carry over to the next file.
     const bool writing = !outputFailed;
+    // The output is made before the input is read: a folder that takes none
+    // is told before a pipe is used up. The lines are counted before the
+    // head is read ahead, which the count must not see.
+    const std::uint32_t expectedPoints = ExpectedPointCount(i);
+    const InputReading reading = PrepareInput();
+    if (!reading.problem.empty()) {
+      Report(i, reading.problem + "; " + Untouched(outputPath));
+      return;  // the nameless output vanishes with its descriptor
+    }
+    const TextDialect& d = reading.dialect;
+    if (reading.noZ) collector_.NoteHead(WarningKind::NoZColumn, d.headerLine, d.header);
+    if (reading.droppedValues > 0) {
+      collector_.NoteHead(WarningKind::DroppedColumns, std::max<std::uint64_t>(d.headerLine, 1),
+                          d.header);
+    }
     // The point lines go straight into the output, after room for the head
     // with the expected number of points; should the number come out with
     // other digits, they move to a fresh output at the end. The scalar lines

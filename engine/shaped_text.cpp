@@ -12,6 +12,7 @@
 
 #include "ascii_case.h"
 #include "read_number.h"
+#include "fused_multiply_add.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -23,12 +24,12 @@ namespace {
 // the result is the same double on every machine (no contraction or
 // reassociation can change it: the fused multiply-add is asked for).
 
-// origin + index * step, rounded once: std::fma forms the exact product and
-// sum and rounds that to the nearest double. `index` is a whole number, or
+// origin + index * step, rounded once: FusedMultiplyAdd forms the exact
+// product and sum and rounds that to the nearest double. `index` is a whole number, or
 // a whole number and a half, below 2^53, so it is exact as a double (and the
 // index plus 0.5 that forms it is exact too).
 double GridCoordinate(double origin, double index, double step) noexcept {
-  return std::fma(index, step, origin);
+  return FusedMultiplyAdd(index, step, origin);
 }
 
 // The distance between neighbouring nodes of `nodes` (at least 2) from lo to

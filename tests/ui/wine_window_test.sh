@@ -59,9 +59,11 @@ cp "$work/plain/"*.xyz "$work/reference-plain/"
 cp "$work/normalized/"*.xyz "$work/reference-normalized/"
 (cd "$work/reference-plain" && "$converter" -q a.xyz "Höhe ü.xyz")
 (cd "$work/reference-normalized" && "$converter" -q -n a.xyz b.xyz)
-# Inputs that take the run a few seconds, for what happens during one.
+# Inputs that take the run a few seconds, for what happens during one: on
+# a current machine wine converts 2 million lines in half a second, over
+# before a click can meet the run.
 mkdir -p "$work/long" "$work/closed"
-awk 'BEGIN { srand(1); for (i = 0; i < 2000000; i++)
+awk 'BEGIN { srand(1); for (i = 0; i < 8000000; i++)
        printf "%.3f %.3f %.3f\n", 500000 + rand() * 1000, 5400000 + rand() * 1000, rand() * 300 }' \
   >"$work/long/big1.xyz"
 for n in 1 2 3; do cp "$work/long/big1.xyz" "$work/closed/big$n.xyz"; done
