@@ -13,6 +13,7 @@
 #include "input_warnings.h"
 #include "point_fields.h"
 #include "output_format.h"
+#include "point_source.h"
 #include "text_limits.h"
 
 namespace quarnel {
@@ -25,13 +26,6 @@ inline constexpr std::uint32_t kMaxPointsPerFile = 2147483647u;
 // and flushed.
 using FileConvertedHandler = std::function<void(std::int32_t position)>;
 
-// How much of the input being read has been read so far.
-struct ReadProgress {
-  std::int32_t position = 0;     // of the path in the list
-  bool minimumSearch = false;    // true while the minima are being looked for
-  std::uint64_t bytesRead = 0;
-  std::uint64_t fileSize = 0;    // 0 when unknown
-};
 using ProgressHandler = std::function<void(const ReadProgress&)>;
 
 // A path that did not convert cleanly, with one plain message (several

@@ -1,0 +1,95 @@
+// One legacy VTK file at a time, written as its points come and put at its
+// path only when it is whole: the point lines go straight into a nameless
+// output, after room for the head; the scalars and each carried array wait
+// in nameless staging files of their own beside it and are copied in behind
+// the cells at the end. Should the number of points come out with other
+// digits than expected, the points move to a fresh output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_io.h"
+#include "file_policy.h"
+#include "output_folder.h"
+#include "output_format.h"
+#include "point_line_formatter.h"
+#include "point_source.h"
+#include "text_dialect.h"
+#include "vtk_layout.h"
+
+namespace quarnel {
+
+class LegacyVtkOutput final : public PointSink {
+ public:
+  // Each failure is told through `report`, in words that name the path.
+  using Report = std::function<void(const std::string& message)>;
+  LegacyVtkOutput(OutputFormat format, Report report);
+
+  // In a normalising run x and y are written less the minima.
+  void SetShift(bool normalize, double minX, double minY) noexcept {
+    formatter_.SetShift(normalize, minX, minY);
+  }
+
+  // Makes a nameless output for `path` in its folder, with room for the
+  // head of `expectedPoints` (only its number of digits matters). False,
+  // with the failure told, when there can be none.
+  bool Begin(const std::string& path, std::uint32_t expectedPoints);
+
+  // The arrays each point carries besides its z, each staged apart. False,
+  // with the failure told, when their staging cannot be made.
+  bool StageArrays(const std::vector<CarriedArray>& arrays);
+
+  void Take(const SourcePoint& point) override;
+
+  // Returns once every point taken is in the writers.
+  void Drain() { formatter_.Drain(); }
+
+  // Writes the head for `pointCount` points, the cells and the point data
+  // after the points. False, with the failure told, when the output cannot
+  // be whole.
+  bool Finish(std::uint32_t pointCount);
+
+  // Names the finished output at its path (see AnonymousFile::PlaceAt);
+  // returns 0 or the errno of the failure.
+  int Place(bool replace) noexcept;
+
+  // Drops whatever the output made: nothing of it stays.
+  void Abandon() noexcept;
+
+  // The folder the output is made in, as the path names it.
+  [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
+
+ private:
+  void Fail(const std::string& message);
+  void FailWriting(int error);
+  std::uint64_t FinishStaging(io::BufferedWriter& writer);
+  void CopyBack(int fd, std::uint64_t offset, std::uint64_t size);
+
+  OutputFormat format_;
+  vtk::Layout layout_;
+  Report report_;
+  io::BufferedWriter output_;
+  io::BufferedWriter pointsWriter_;
+  io::BufferedWriter scalarWriter_;
+  PointLineFormatter formatter_{pointsWriter_, scalarWriter_};
+  std::vector<std::unique_ptr<io::BufferedWriter>> carriedWriters_;  // one per carried array
+
+  // The output being written.
+  std::string path_;
+  std::string folder_;
+  std::optional<files::OutputFolder> outputFolder_;
+  files::AnonymousFile points_;  // the output, its points after room for the head
+  files::AnonymousFile moved_;   // the output, when the points had to move
+  files::AnonymousFile scalars_;
+  std::vector<files::AnonymousFile> carriedFiles_;
+  std::vector<CarriedArray> arrays_;
+  std::size_t pointsAt_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace quarnel
