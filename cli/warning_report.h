@@ -1,6 +1,7 @@
 // The warnings of a run on stderr, each file's right after it is converted.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,7 +26,10 @@ class WarningReport {
   // path just converted.
   void FileDone();
 
-  [[nodiscard]] bool anyWarning() const { return !warnings_.empty(); }
+  // Whether a warning other than advice about the output's numbers came.
+  [[nodiscard]] bool anyWarning() const {
+    return std::ranges::any_of(warnings_, [](const InputWarning& w) { return !IsAdvice(w.kind); });
+  }
 
  private:
   std::FILE* stream_;

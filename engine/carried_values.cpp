@@ -1,5 +1,7 @@
 #include "carried_values.h"
 
+#include <algorithm>
+
 #include "big_endian.h"
 #include "nearest_binary.h"
 #include "number_text.h"
@@ -17,7 +19,13 @@ void WriteBinary(io::BufferedWriter& out, const CarriedArray& array, const doubl
     return;
   }
   char* p = out.Reserve(3 * sizeof(Stored));
-  for (int k = 0; k < n; ++k) p = WriteBigEndian(p, NearestOfText<Stored>(Extended(values[k])));
+  for (int k = 0; k < n; ++k) {
+    if constexpr (sizeof(Stored) == sizeof(double)) {
+      p = WriteBigEndian(p, values[k]);
+    } else {
+      p = WriteBigEndian(p, NearestOfText<Stored>(Extended(values[k])));
+    }
+  }
   out.Commit(p);
 }
 
@@ -33,10 +41,12 @@ void WriteCarriedValues(io::BufferedWriter& out, const CarriedArray& array, cons
     }
     return;
   }
-  char* p = out.Reserve(3 * kMaxFixedTextLength + 4);
+  const bool doubles = format.precision == Precision::Double;
+  char* p = out.Reserve(3 * std::max(kMaxFixedTextLength, kMaxShortestTextLength) + 4);
   for (int k = 0; k < array.components(); ++k) {
     if (k > 0) *p++ = ' ';
     p = array.kind == ArrayKind::Colour ? WriteCount(p, static_cast<std::uint32_t>(values[k]))
+        : doubles                       ? WriteShortest(p, values[k])
                                         : WriteFixed(p, Extended(values[k]));
   }
   *p++ = '\r';

@@ -65,8 +65,10 @@ class MinimaOfPoints final : public PointSink {
 };
 
 PointSourceOptions SourceOptionsOf(const ConvertOptions& options) {
-  return {options.fieldRules, options.reading, options.maxPointsPerFile, options.cancel,
-          options.onProgress, options.progressInterval};
+  return {options.fieldRules,       options.reading,
+          options.maxPointsPerFile, options.format.precision == Precision::Double,
+          options.cancel,           options.onProgress,
+          options.progressInterval};
 }
 
 class Run {
@@ -85,6 +87,7 @@ class Run {
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     if (normalize_) SearchMinima();
+    collector_.SetDoubles(options_.format.precision == Precision::Double);
     collector_.SetShift(normalize_, MinX, MinY);
     output_.SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !source_.stopped();) {
@@ -113,6 +116,7 @@ class Run {
     searchedPoints_.assign(paths_.size(), 0);
     {
       MinimumSearch search(MinX, MinY, options_.fieldRules, source_.literalPoint());
+      if (sourceOptions_.beyondFloatIsPoint) search.TakeBeyondFloat();
       for (std::size_t i = paths_.size(); i-- > 0 && !source_.stopped();) {
         if (refusals_.Of(i).empty()) SearchMinimum(i, search);
       }

@@ -185,8 +185,8 @@ PointRead ReadDialectPoint(std::string_view line, const TextDialect& dialect,
   if (text) return {LineVerdict::Text, 0, 0, 0};
   if (missing) return {LineVerdict::FewerValues, 0, 0, 0};
   if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
-  if (beyond) return {LineVerdict::BeyondFloat, 0, 0, 0};
   if (notColour) return {LineVerdict::NotColour, 0, 0, 0};
+  if (beyond) return {LineVerdict::BeyondFloat, x, y, z};
   return {LineVerdict::Point, x, y, z};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "number_text.h"
+
 namespace quarnel {
 namespace {
 
@@ -42,6 +44,9 @@ const char* PhraseOf(WarningKind kind) noexcept {
       return "names more columns than a point carries (64 values): the last were left out";
     case WarningKind::NoZColumn:
       return "names no z column: the points lie at z = 0 (--columns X,Y,Z names one)";
+    case WarningKind::FloatMovesPoints:
+      return "is the first point that the 32-bit floats of the output move by more than "
+             "1 mm (coordinates past 32,768): -n shifts them near 0, --double keeps every digit";
   }
   return "";
 }
@@ -76,9 +81,26 @@ std::string ExcerptOf(std::string_view line) {
 }
 
 std::string WarningText(const InputWarning& warning) {
-  return "line " + std::to_string(warning.firstLine) + " " + warning.excerpt + " " +
-         PhraseOf(warning.kind) + "; " + std::to_string(warning.lineCount) +
-         (warning.lineCount == 1 ? " line" : " lines") + " in all";
+  std::string text = "line " + std::to_string(warning.firstLine) + " " + warning.excerpt + " " +
+                     PhraseOf(warning.kind);
+  // Points past the first moved are not counted.
+  if (warning.kind == WarningKind::FloatMovesPoints) return text;
+  text += "; " + std::to_string(warning.lineCount);
+  text += warning.lineCount == 1 ? " line in all" : " lines in all";
+  return text;
+}
+
+void InputWarningCollector::NoteFloatMoves(std::uint64_t lineNumber, std::string_view line,
+                                           double x, double y, double z) {
+  const auto moves = [](double v) {
+    // Values a float cannot hold are told by other warnings.
+    if (!(std::fabs(v) <= FLT_MAX)) return false;
+    return std::fabs(static_cast<double>(static_cast<float>(v)) - v) > kMillimetre;
+  };
+  if (moves(x) || moves(y) || moves(z)) {
+    Note(WarningKind::FloatMovesPoints, lineNumber, line);
+    watchFloatMoves_ = false;
+  }
 }
 
 void InputWarningCollector::CheckEncoding(std::string_view firstLine,
@@ -136,11 +158,13 @@ void InputWarningCollector::NoteValues(std::uint64_t lineNumber, std::string_vie
   // The same single subtraction as the run's, at 64-bit significand.
   const Extended written[] = {shifted_ ? Difference(x, minX_) : Extended{x},
                               shifted_ ? Difference(y, minY_) : Extended{y}, Extended{z}};
-  const auto finite = [](Extended v) {
-    return DecodeExtended(v).exponentField != kExtendedExponentMax;
+  // An output of doubles writes a value beyond their range as INF.
+  const auto finite = [this](Extended v) {
+    return doubles_ ? std::isfinite(DoubleOf(v))
+                    : DecodeExtended(v).exponentField != kExtendedExponentMax;
   };
   if (!std::ranges::all_of(written, finite)) Note(WarningKind::NonFiniteValue, lineNumber, line);
-  const auto beyond = [&](Extended v) { return finite(v) && !FitsFloat(v); };
+  const auto beyond = [&](Extended v) { return !doubles_ && finite(v) && !FitsFloat(v); };
   if (std::ranges::any_of(written, beyond)) Note(WarningKind::BeyondFloatRange, lineNumber, line);
 }
 
@@ -156,16 +180,19 @@ void InputWarningCollector::Note(WarningKind kind, std::uint64_t lineNumber,
 
 bool InputWarningCollector::MoveInto(std::int32_t position, const std::string& path,
                                      std::vector<InputWarning>& out) {
+  watchFloatMoves_ = !doubles_;
   if (!any_) return false;
+  bool notAdvice = false;
   for (std::size_t k = 0; k < kWarningKindCount; ++k) {
     Tally& tally = tallies_[k];
     if (tally.count == 0) continue;
     out.push_back({position, path, static_cast<WarningKind>(k), tally.firstLine,
                    std::move(tally.excerpt), tally.count});
+    notAdvice = notAdvice || !IsAdvice(static_cast<WarningKind>(k));
     tally = {};
   }
   any_ = false;
-  return true;
+  return notAdvice;
 }
 
 }  // namespace quarnel

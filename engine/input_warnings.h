@@ -37,8 +37,18 @@ enum class WarningKind : unsigned char {
   SkippedNotColour,  // a colour that is no whole number from 0 to 255
   NoZColumn,         // the header names x and y but no z: the points lie at z = 0
   DroppedColumns,    // columns past the most values a point carries
+  FloatMovesPoints,  // 32-bit floats move a point by more than a millimetre
 };
-inline constexpr std::size_t kWarningKindCount = 16;
+inline constexpr std::size_t kWarningKindCount = 17;
+
+// Whether a kind of warning is about the output's numbers rather than the
+// input: told, but no reason to fail a file (--strict).
+constexpr bool IsAdvice(WarningKind kind) noexcept { return kind == WarningKind::FloatMovesPoints; }
+
+// The least coordinate a 32-bit float may move by more than a millimetre:
+// below 2^15 half a float's step is at most 2^-10.
+inline constexpr double kFloatMillimetreBound = 32768.0;
+inline constexpr double kMillimetre = 0.001;
 
 // One kind of warning for one path: where it showed first, and how often.
 struct InputWarning {
@@ -77,6 +87,13 @@ class InputWarningCollector {
   // Whether the x and y written are shifted by minima, and by which. A
   // minimum of -INF is told once in the run, at the first line converted
   // whose x (or y) is that minimum: the line that made it so.
+  // Whether the output holds doubles: then no value moves by a float's
+  // rounding, and values beyond the float range are kept.
+  void SetDoubles(bool doubles) noexcept {
+    doubles_ = doubles;
+    watchFloatMoves_ = !doubles;
+  }
+
   void SetShift(bool shifted, double minX, double minY) noexcept {
     shifted_ = shifted;
     minX_ = minX;
@@ -93,6 +110,7 @@ class InputWarningCollector {
     if (lineNumber == 1) CheckEncoding(line, true);
     if (shape != PointLineShape::ThreeNumbers) [[unlikely]] NoteShape(lineNumber, line, shape);
     CheckValues(lineNumber, line, x, y, z);
+    if (watchFloatMoves_) CheckFloatMoves(lineNumber, line, x, y, z);
   }
 
   // A line read for conversion under the default rules and what it is,
@@ -105,6 +123,7 @@ class InputWarningCollector {
       if (!IsPoint(read.verdict)) return;
     }
     if (!shiftSurelyFits_) [[unlikely]] NoteValues(lineNumber, line, read.x, read.y, read.z);
+    if (watchFloatMoves_) CheckFloatMoves(lineNumber, line, read.x, read.y, read.z);
   }
 
   // What the head of the file told, at its line `lineNumber`.
@@ -114,7 +133,7 @@ class InputWarningCollector {
 
   // Moves what was noted into `out`, one entry per kind in the order of the
   // kinds, and starts afresh for the next path. Returns whether there was
-  // anything.
+  // anything but advice.
   bool MoveInto(std::int32_t position, const std::string& path, std::vector<InputWarning>& out);
 
  private:
@@ -132,6 +151,20 @@ class InputWarningCollector {
       NoteValues(lineNumber, line, x, y, z);
     }
   }
+  // The values as written, x and y shifted if they are: a quick look for
+  // a magnitude a float may move by a millimetre, then the true move. Told
+  // once a file: the first point so moved.
+  void CheckFloatMoves(std::uint64_t lineNumber, std::string_view line, double x, double y,
+                       double z) {
+    const double wx = shifted_ ? x - minX_ : x;
+    const double wy = shifted_ ? y - minY_ : y;
+    if (!((std::fabs(wx) < kFloatMillimetreBound) & (std::fabs(wy) < kFloatMillimetreBound) &
+          (std::fabs(z) < kFloatMillimetreBound))) {
+      NoteFloatMoves(lineNumber, line, wx, wy, z);
+    }
+  }
+  void NoteFloatMoves(std::uint64_t lineNumber, std::string_view line, double x, double y,
+                      double z);
   // A UTF-8 byte-order mark is told only where it spoils the first x.
   void CheckEncoding(std::string_view firstLine, bool byteOrderMarkMatters);
   void NoteShape(std::uint64_t lineNumber, std::string_view line, PointLineShape shape);
@@ -145,6 +178,8 @@ class InputWarningCollector {
 
   std::array<Tally, kWarningKindCount> tallies_{};
   bool any_ = false;
+  bool doubles_ = false;
+  bool watchFloatMoves_ = true;
   bool shifted_ = false;
   double minX_ = 0;
   double minY_ = 0;

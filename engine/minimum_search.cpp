@@ -24,16 +24,21 @@ MinimumSearch::MinimumSearch(double& minX, double& minY, FieldRules rules, Point
       worker_([this](Half& half) { workerPart_ = Search(half.begin, half.end, half.maxPoints); },
               useWorker) {}
 
-MinimumSearch::Part MinimumSearch::NewPart() noexcept {
+MinimumSearch::Part MinimumSearch::NewPart() const noexcept {
   constexpr double kNone = std::numeric_limits<double>::infinity();
-  return {kNone, kNone};
+  Part part{kNone, kNone};
+  part.beyondFloatIsPoint = beyondFloatIsPoint_;
+  return part;
 }
 
 template <FieldRules kRules>
 void MinimumSearch::Take(Part& part, const char* line, std::size_t length) noexcept {
   if constexpr (kRules == FieldRules::Default) {
     const PointRead point = ReadPointXYFields(line, length);
-    if (!IsPoint(point.verdict)) return;
+    if (!IsPoint(point.verdict) &&
+        !(part.beyondFloatIsPoint && point.verdict == LineVerdict::BeyondFloat)) {
+      return;
+    }
     // Points are finite: no NaN to pass over here.
     if (point.x < part.minX) part.minX = point.x;
     if (point.y < part.minY) part.minY = point.y;
@@ -60,9 +65,8 @@ void MinimumSearch::Take(Part& part, const char* line, std::size_t length) noexc
 }
 
 template <FieldRules kRules>
-MinimumSearch::Part MinimumSearch::SearchBy(char* begin, char* end,
+MinimumSearch::Part MinimumSearch::SearchBy(Part part, char* begin, char* end,
                                             std::uint64_t maxPoints) noexcept {
-  Part part = NewPart();
   for (char* p = begin; p < end && part.points < maxPoints;) {
     // The block ends with a line end: there is one.
     char* const lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -79,8 +83,9 @@ MinimumSearch::Part MinimumSearch::SearchBy(char* begin, char* end,
 
 MinimumSearch::Part MinimumSearch::Search(char* begin, char* end,
                                           std::uint64_t maxPoints) const noexcept {
-  return rules_ == FieldRules::Default ? SearchBy<FieldRules::Default>(begin, end, maxPoints)
-                                       : SearchBy<FieldRules::Literal>(begin, end, maxPoints);
+  return rules_ == FieldRules::Default
+             ? SearchBy<FieldRules::Default>(NewPart(), begin, end, maxPoints)
+             : SearchBy<FieldRules::Literal>(NewPart(), begin, end, maxPoints);
 }
 
 // As the loop over the lines in turn compares: every x; the y a line sets;

@@ -45,6 +45,10 @@ class MinimumSearch {
   };
   Taken Add(std::span<char> block, std::uint64_t maxPoints);
 
+  // Counts lines with values beyond the float range as points, as an
+  // output of doubles does.
+  void TakeBeyondFloat() noexcept { beyondFloatIsPoint_ = true; }
+
   // Leaves the point values as ParsePointLine of every line in turn would
   // have (literal rules).
   void Finish();
@@ -62,6 +66,7 @@ class MinimumSearch {
     const char* zEnd = nullptr;
     std::uint64_t points = 0;
     bool tooLong = false;
+    bool beyondFloatIsPoint = false;  // an output of doubles takes such lines
   };
   struct Half {
     char* begin = nullptr;
@@ -69,17 +74,18 @@ class MinimumSearch {
     std::uint64_t maxPoints = 0;
   };
 
-  static Part NewPart() noexcept;
+  Part NewPart() const noexcept;
   template <FieldRules kRules>
   static void Take(Part& part, const char* line, std::size_t length) noexcept;
   template <FieldRules kRules>
-  static Part SearchBy(char* begin, char* end, std::uint64_t maxPoints) noexcept;
+  static Part SearchBy(Part part, char* begin, char* end, std::uint64_t maxPoints) noexcept;
   Part Search(char* begin, char* end, std::uint64_t maxPoints) const noexcept;
   void Join(const Part& part);
 
   double& minX_;
   double& minY_;
   FieldRules rules_;
+  bool beyondFloatIsPoint_ = false;
   PointValues& point_;
   std::string lastZ_;  // the z field of the last line that has one, to its end
   bool haveZ_ = false;

@@ -12,7 +12,10 @@
 #include "number_text.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace quarnel {
 
@@ -275,6 +278,31 @@ char* WriteFixed(char* out, Extended v) noexcept {
   }
   // The millionths are the digits followed by (power + 6) zeros.
   return WriteFixedLayout(out, d.digits, d.power + kFractionDigits);
+}
+
+double DoubleOf(Extended v) noexcept {
+  const ExtendedBits bits = DecodeExtended(v);
+  if (bits.exponentField == kExtendedExponentMax) {
+    // The significand's fraction tells a NaN from an infinity.
+    if ((bits.significand << 1) != 0) return std::numeric_limits<double>::quiet_NaN();
+    return bits.negative ? -std::numeric_limits<double>::infinity()
+                         : std::numeric_limits<double>::infinity();
+  }
+  const double magnitude = NarrowMagnitudeToDouble(Magnitude(v));
+  return bits.negative ? -magnitude : magnitude;
+}
+
+char* WriteShortest(char* out, double v) noexcept {
+  if (std::isnan(v)) return WriteLiteral(out, "NAN");
+  if (std::isinf(v)) return WriteLiteral(out, v < 0 ? "-INF" : "INF");
+  // The shortest round trip, in the C locale whatever the user's; the
+  // same digits on every build, as the standard fixes them.
+  return std::to_chars(out, out + kMaxShortestTextLength, v).ptr;
+}
+
+std::string FormatShortest(double v) {
+  char text[kMaxShortestTextLength];
+  return {text, WriteShortest(text, v)};
 }
 
 std::string FormatFixed(Extended v) {

@@ -35,11 +35,28 @@ struct FixedDecimal {
 // ASCII output spells.
 FixedDecimal FixedTextValue(Extended v) noexcept;
 
+// Longest text WriteShortest gives ("-2.2250738585072014e-308").
+inline constexpr std::size_t kMaxShortestTextLength = 24;
+
+// The double a value is kept as in an output of doubles: a double read
+// stays itself; a normalised difference, which has a 64-bit significand,
+// is rounded to a double once more, as the number reader narrows (ties to
+// even; from 2^1023 toward zero, so it stays finite below 2^1024).
+double DoubleOf(Extended v) noexcept;
+
+// Writes the shortest text that reads back to exactly `v` (fixed or
+// scientific, whichever is shorter: "0.1", "1234567.125", "1e-07",
+// "-1.7976931348623157e+308"; a negative zero is "-0"), and "INF", "-INF",
+// "NAN" as WriteFixed writes them. Room for kMaxShortestTextLength
+// characters, no terminator; returns the end.
+char* WriteShortest(char* out, double v) noexcept;
+
 // Writes the decimal digits of `n` (no sign, no padding) and returns the end.
 char* WriteCount(char* out, std::uint32_t n) noexcept;
 
 // The same texts as strings.
 std::string FormatFixed(Extended v);
 std::string FormatCount(std::uint32_t n);
+std::string FormatShortest(double v);
 
 }  // namespace quarnel

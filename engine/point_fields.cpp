@@ -247,7 +247,8 @@ PointRead ReadAnyLine(const char* line, std::size_t length) noexcept {
   if (!(std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX && std::fabs(z) <= FLT_MAX))
       [[unlikely]] {
     nonFinite = nonFinite || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z);
-    return {nonFinite ? LineVerdict::NotFinite : LineVerdict::BeyondFloat, 0, 0, 0};
+    if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
+    return {LineVerdict::BeyondFloat, x, y, z};
   }
   if (nonFinite) return {LineVerdict::NotFinite, 0, 0, 0};
   // More than one bit: more than one kind of separator.

@@ -36,7 +36,7 @@ enum class LineVerdict : unsigned char {
   Text,           // one of the first three fields is not a number (a header)
   FewerValues,    // fewer than three fields, or an empty one among them
   NotFinite,      // NaN or infinity among the three values (nodata)
-  BeyondFloat,    // a finite value beyond the 32-bit float range
+  BeyondFloat,    // a finite value beyond the 32-bit float range (its values given)
   NotColour,      // a colour that is no whole number from 0 to 255 (carried arrays)
 };
 
@@ -46,7 +46,7 @@ constexpr bool IsPoint(LineVerdict verdict) noexcept {
 
 struct PointRead {
   LineVerdict verdict;
-  double x, y, z;  // the three values of a point; undefined otherwise
+  double x, y, z;  // the three values of a point or of BeyondFloat; undefined otherwise
 };
 
 // Reads one line of `length` characters; the character at line[length]

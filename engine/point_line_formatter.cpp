@@ -1,5 +1,6 @@
 #include "point_line_formatter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "big_endian.h"
@@ -28,47 +29,89 @@ void PointLineFormatter::Drain() {
   worker_.Drain();
 }
 
+namespace {
+
+constexpr std::size_t kMaxValueText = std::max(kMaxFixedTextLength, kMaxShortestTextLength);
+
+}  // namespace
+
 template <bool kShifted>
 void PointLineFormatter::Format(Batch& batch) noexcept {
+  const bool doubles = format_.precision == Precision::Double;
   if (format_.encoding == Encoding::Ascii) {
-    FormatText<kShifted>(batch);
-  } else if (format_.precision == Precision::Float) {
-    FormatBinary<kShifted, float>(batch);
-  } else {
+    if (doubles) {
+      FormatText<kShifted, true>(batch);
+    } else {
+      FormatText<kShifted, false>(batch);
+    }
+  } else if (doubles) {
     FormatBinary<kShifted, double>(batch);
+  } else {
+    FormatBinary<kShifted, float>(batch);
   }
   batch.clear();
 }
 
+// A value as an output of doubles keeps it: x and y less the minima,
+// rounded to a double.
 template <bool kShifted>
+double PointLineFormatter::Kept(double v, double minimum) const noexcept {
+  if constexpr (kShifted) {
+    return DoubleOf(Difference(v, minimum));
+  } else {
+    return v;
+  }
+}
+
+template <bool kShifted, bool kDoubles>
 void PointLineFormatter::FormatText(Batch& batch) noexcept {
+  const auto write = [this](char* p, double v, double minimum, bool shifted) {
+    if constexpr (kDoubles) {
+      return WriteShortest(p, shifted ? Kept<kShifted>(v, minimum) : v);
+    } else {
+      return WriteFixed(p, shifted && kShifted ? Difference(v, minimum) : Extended(v));
+    }
+  };
   for (const PointRecord& r : batch) {
-    char* p = points_.Reserve(3 * kMaxFixedTextLength + 4);
-    p = WriteFixed(p, kShifted ? Difference(r.x, minX_) : Extended(r.x));
+    char* p = points_.Reserve(3 * kMaxValueText + 4);
+    p = write(p, r.x, minX_, true);
     *p++ = ' ';
-    p = WriteFixed(p, kShifted ? Difference(r.y, minY_) : Extended(r.y));
+    p = write(p, r.y, minY_, true);
     *p++ = ' ';
     char* const z = p;
-    p = WriteFixed(p, r.z);
+    p = write(p, r.z, 0.0, false);
     *p++ = '\r';
     *p++ = '\n';
     points_.Commit(p);
 
     // The scalar line is the point line's third field with its line end.
     const auto zLine = static_cast<std::size_t>(p - z);
-    char* s = scalars_.Reserve(kMaxFixedTextLength + 2);
+    char* s = scalars_.Reserve(kMaxValueText + 2);
     std::memcpy(s, z, zLine);
     scalars_.Commit(s + zLine);
   }
 }
 
+// Floats hold the value of the text an ASCII output has; doubles the very
+// doubles its texts read back to.
 template <bool kShifted, typename Stored>
 void PointLineFormatter::FormatBinary(Batch& batch) noexcept {
   for (const PointRecord& r : batch) {
-    const Stored z = NearestOfText<Stored>(r.z);
+    Stored x;
+    Stored y;
+    Stored z;
+    if constexpr (sizeof(Stored) == sizeof(double)) {
+      x = Kept<kShifted>(r.x, minX_);
+      y = Kept<kShifted>(r.y, minY_);
+      z = r.z;
+    } else {
+      x = NearestOfText<Stored>(kShifted ? Difference(r.x, minX_) : Extended(r.x));
+      y = NearestOfText<Stored>(kShifted ? Difference(r.y, minY_) : Extended(r.y));
+      z = NearestOfText<Stored>(r.z);
+    }
     char* p = points_.Reserve(3 * sizeof(Stored));
-    p = WriteBigEndian(p, NearestOfText<Stored>(kShifted ? Difference(r.x, minX_) : Extended(r.x)));
-    p = WriteBigEndian(p, NearestOfText<Stored>(kShifted ? Difference(r.y, minY_) : Extended(r.y)));
+    p = WriteBigEndian(p, x);
+    p = WriteBigEndian(p, y);
     p = WriteBigEndian(p, z);
     points_.Commit(p);
 

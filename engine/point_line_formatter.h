@@ -25,8 +25,8 @@ struct PointRecord {
 
 // Writes one point line ("x y z") and one scalar line ("z") per record, in
 // the order the records are added; for a binary output three numbers and
-// one instead, each the value of the text the line would hold, as a
-// big-endian float or double. Batches of records go to a worker thread; the
+// one instead, big-endian: floats of the values the texts hold, or the
+// doubles the texts read back to. Batches of records go to a worker thread; the
 // order of the lines and their bytes are the same as with a single thread.
 // The writers must not be touched by anyone else between the first Add and
 // the Drain that follows it.
@@ -51,9 +51,10 @@ class PointLineFormatter {
     if (batch.size() == kBatchSize) worker_.Hand();
   }
 
-  // What the records are written as: texts (the default; "float" and
-  // "double" outputs have the same texts) or binary numbers. Set it before
-  // the first Add or right after a Drain.
+  // What the records are written as: texts (a "float" output's with 6
+  // decimals, a "double" output's the shortest that read back to each
+  // double) or binary numbers. Set it before the first Add or right after a
+  // Drain.
   void SetFormat(OutputFormat format) noexcept { format_ = format; }
 
   // Returns once every record added so far is in the writers.
@@ -65,8 +66,10 @@ class PointLineFormatter {
 
   template <bool kShifted>
   void Format(Batch& batch) noexcept;  // in the format set, and empties it
-  template <bool kShifted>
+  template <bool kShifted, bool kDoubles>
   void FormatText(Batch& batch) noexcept;
+  template <bool kShifted>
+  double Kept(double v, double minimum) const noexcept;
   template <bool kShifted, typename Stored>
   void FormatBinary(Batch& batch) noexcept;
 

@@ -183,9 +183,10 @@ PointRead PointSource::ShapedPointRead(const ShapedPoint& p, const double* attri
       *out++ = v;
     }
   }
-  if (!fits) return {LineVerdict::BeyondFloat, 0, 0, 0};
   if (!colours) return {LineVerdict::NotColour, 0, 0, 0};
-  return {LineVerdict::Point, p.x, p.y, p.z};
+  PointRead point{fits ? LineVerdict::Point : LineVerdict::BeyondFloat, p.x, p.y, p.z};
+  Judge(point);
+  return point;
 }
 
 LinesRead PointSource::ReadShaped(std::int32_t position, const InputReading& reading,
@@ -235,7 +236,8 @@ LinesRead PointSource::ReadDialect(std::int32_t position, const TextDialect& dia
   carried_.resize(dialect.carriedValues() + 1);
   return ForEachLine(position, dialect.headLines, searching,
                      [&](char* line, std::size_t length, LinesRead& read) {
-    const PointRead point = ReadDialectPoint({line, length}, dialect, fields_, carried_.data());
+    PointRead point = ReadDialectPoint({line, length}, dialect, fields_, carried_.data());
+    Judge(point);
     if (!searching) collector_.CheckLine(read.lines, {line, length}, point);
     if (IsPoint(point.verdict)) [[likely]] {
       if (!CountPoint(read, searching)) return false;
@@ -253,7 +255,8 @@ LinesRead PointSource::ReadPlain(std::int32_t position, std::uint64_t headLines,
   return ForEachLine(position, headLines, false,
                      [&](char* line, std::size_t length, LinesRead& read) {
     if constexpr (kRules == FieldRules::Default) {
-      const PointRead point = ReadPointFields(line, length);
+      PointRead point = ReadPointFields(line, length);
+      Judge(point);
       collector_.CheckLine(read.lines, {line, length}, point);
       if (IsPoint(point.verdict)) [[likely]] {
         if (!CountPoint(read, false)) return false;

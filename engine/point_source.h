@@ -62,6 +62,9 @@ struct PointSourceOptions {
   FieldRules fieldRules = FieldRules::Default;
   ReadingChoices reading;
   std::uint32_t maxPointsPerFile = 0;
+  // An output of doubles holds values beyond the float range: lines with
+  // them are points.
+  bool beyondFloatIsPoint = false;
   const std::atomic<bool>* cancel = nullptr;
   // Called at most once per interval while lines are read.
   std::function<void(const ReadProgress&)> onProgress;
@@ -115,6 +118,12 @@ class PointSource {
   bool CountPoint(LinesRead& read, bool searching);
   void Poll(std::int32_t position, bool searching);
   void EndOfLines(io::LineReader::Status status, LinesRead& read);
+  // A line's verdict as the output sees it.
+  void Judge(PointRead& point) const noexcept {
+    if (point.verdict == LineVerdict::BeyondFloat && options_.beyondFloatIsPoint) [[unlikely]] {
+      point.verdict = LineVerdict::Point;
+    }
+  }
   SourcePoint Carrying(const PointRead& p) const noexcept {
     return {p.x, p.y, p.z, carried_.data()};
   }

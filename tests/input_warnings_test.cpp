@@ -49,7 +49,7 @@ const Case kDefaultCases[] = {
     {"NaN nodata", "1\t2\tNaN\n1\t2\t3\n4\t5\t-nan\ninf 1 1\n", false,
      {{K::SkippedNotFinite, 1, 3}}},
     {"beyond float range", "1e39 0 0\n3.4e38 0 0\n0 0 -1e39\n", false,
-     {{K::SkippedBeyondFloat, 1, 2}}},
+     {{K::SkippedBeyondFloat, 1, 2}, {K::FloatMovesPoints, 2, 1}}},
     {"too few values", "1 2\n1,,3\n1 2 3\n", false, {{K::SkippedFewerValues, 1, 2}}},
     {"decimal commas, read as such", "1 2 3\n1,5 2,5 3,5\n1 2 3,5\n", false, {}},
     {"UTF-16 with its mark, transcoded", "\xFF\xFE" "1\0 \0" "2\0 \0" "3\0\n\0"s, false, {}},
@@ -70,6 +70,14 @@ const Case kDefaultCases[] = {
      false, {{K::SkippedNotColour, 11, 1}}},
     {"normalised, shifted far beyond float range", "-3e38 0 0\n3e38 0 0\n", true,
      {{K::BeyondFloatRange, 2, 1}}},
+    // Survey coordinates: a float moves them by up to 2^-10 of their
+    // step from 2^15 on, told once a file, at the first point moved.
+    {"survey coordinates", "2 3 4\n500000.123 5400000.456 100\n500001.5 5400001.25 100\n",
+     false, {{K::FloatMovesPoints, 2, 1}}},
+    {"a float holds them to the millimetre", "32767.999 -32767.999 1\n65536.5 131072.25 -1e6\n",
+     false, {}},
+    {"normalised survey coordinates", "500000.123 5400000.456 100\n500001.123 5400001.456 100\n",
+     true, {}},
     {"normalised, skipped lines leave the minima", "X Y Z\n-INF 1 1\n2 2 2\n", true,
      {{K::SkippedNotFinite, 2, 1}}},
 };
@@ -99,7 +107,7 @@ const Case kLiteralCases[] = {
     {"infinity and NaN", "1 2 3\n+INF 2 3\n1 2 +NAN\n-INF -INF -INF\n", false,
      {{K::NonFiniteValue, 2, 3}}},
     {"beyond float range", "1e39 0 0\n3.4e38 0 0\n0 0 -1e39\n", false,
-     {{K::BeyondFloatRange, 1, 2}}},
+     {{K::BeyondFloatRange, 1, 2}, {K::FloatMovesPoints, 2, 1}}},
     {"several kinds on one line", "X 1e39 +NAN\n", false,
      {{K::FewerNumbers, 1, 1}, {K::NonFiniteValue, 1, 1}, {K::BeyondFloatRange, 1, 1}}},
     {"normalised, x minimum -INF", "5 5 5\n-INF 1 1\n6 6 6\n", true,

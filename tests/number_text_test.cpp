@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace quarnel {
@@ -33,6 +34,52 @@ TEST(FormatFixed, NeverLongerThanItsLimit) {
   const Extended values[] = {-123456789012345.4, -0.000001, -1.7976931348623157e308,
                              EncodeExtended({true, 0x7FFE, ~0ull})};
   for (Extended v : values) EXPECT_LE(FormatFixed(v).size(), kMaxFixedTextLength);
+}
+
+// The texts of an output of doubles: the shortest that read back to the
+// very double, in the C locale's form, the non-finite ones as WriteFixed's.
+TEST(FormatShortest, ReadsBackToTheSameDouble) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {-0.0, "-0"},
+      {2.0, "2"},
+      {540000.0312504, "540000.0312504"},
+      {123456789012.3456789, "123456789012.34567"},
+      {1e-7, "1e-07"},
+      {1e39, "1e+39"},
+      {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormatShortest(c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), kMaxShortestTextLength);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << text;
+    }
+  }
+}
+
+// A normalised difference has a 64-bit significand: kept as a double, it
+// is rounded once more, to nearest, and stays finite below 2^1024.
+TEST(DoubleOf, RoundsADifferenceOnce) {
+  EXPECT_EQ(DoubleOf(Extended{0.1}), 0.1);
+  EXPECT_EQ(DoubleOf(Difference(8176368.0037065, -4812919.713)), 12989287.7167065);
+  // 1 + 2^-53 + 2^-60 is nearer 1 + 2^-52 than 1: no tie to break.
+  EXPECT_EQ(DoubleOf(Difference(1.0 + 0x1p-52, 0x1p-53 - 0x1p-60)), 1.0 + 0x1p-52);
+  EXPECT_EQ(DoubleOf(Difference(0x1p-1074, 0x1p-1074)), 0.0);
+  EXPECT_EQ(DoubleOf(Difference(1e308, -1e308)), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(DoubleOf(Difference(-1e308, 1e308)), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(DoubleOf(Difference(1.7e308, -1e300)), 1.7e308 + 1e300);
+  EXPECT_TRUE(std::isnan(DoubleOf(Difference(std::numeric_limits<double>::infinity(),
+                                             std::numeric_limits<double>::infinity()))));
 }
 
 TEST(FormatCount, Extremes) {

@@ -96,9 +96,32 @@ std::string ManyLines(int count) {
   return lines;
 }
 
+// An output of doubles keeps every digit: each value the shortest text that
+// reads back to the double read (a normalised difference rounded to a
+// double), values past the float range included.
+TEST(OutputFormats, DoubleTextsKeepEveryDigit) {
+  TempDir dir;
+  const std::string input =
+      "540000.0312504 -5514700.2500004 1012.0000005\n"
+      "1e39 -1e-300 0.1\n"
+      "+INF 1 1\n";
+  const std::string points = Convert(dir, input, false, kAsciiDouble);
+  EXPECT_NE(points.find("POINTS 2 double\r\n"
+                        "540000.0312504 -5514700.2500004 1012.0000005\r\n"
+                        "1e+39 -1e-300 0.1\r\n"),
+            std::string::npos)
+      << points;
+  EXPECT_NE(points.find("LOOKUP_TABLE default\r\n1012.0000005\r\n0.1\r\n"), std::string::npos);
+  // 8176368.0037065 less -4812919.713: 12989287.7167065 at a 64-bit
+  // significand, the double nearest it written in full.
+  const std::string shifted =
+      Convert(dir, "8176368.0037065 2.5 1\n-4812919.713 0.5 2\n", true, kAsciiDouble);
+  EXPECT_NE(shifted.find("12989287.7167065 2 1\r\n0 0 2\r\n"), std::string::npos) << shifted;
+}
+
 // Every choice on none, one and many points, normalising and not: the output
-// is well formed and holds what the ASCII float output's texts read as, in
-// the declared type; "--double" alone changes only the two type words.
+// is well formed, and a binary output holds what its ASCII twin's texts
+// read as, in the declared type.
 TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
   struct Case {
     const char* name;
@@ -125,14 +148,7 @@ TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
     SCOPED_TRACE(c.name);
     const std::string asciiFloat = Convert(dir, c.input, c.normalize, kAsciiFloat);
     const std::string asciiDouble = Convert(dir, c.input, c.normalize, kAsciiDouble);
-    const testing::DecodedOutput texts = testing::Decode(asciiFloat);
-    ASSERT_EQ(texts.fault, "");
-    std::string renamed = asciiFloat;
-    const std::string count = std::to_string(texts.points);
-    renamed.replace(renamed.find("POINTS " + count + " float"), 13 + count.size(),
-                    "POINTS " + count + " double");
-    renamed.replace(renamed.find("SCALARS Z_Value float 1"), 23, "SCALARS Z_Value double 1");
-    EXPECT_TRUE(asciiDouble == renamed);
+    ASSERT_EQ(testing::Decode(asciiFloat).fault, "");
 
     const struct {
       OutputFormat binary;
@@ -146,7 +162,7 @@ TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
       ASSERT_EQ(got.fault, "");
       EXPECT_EQ(got.format.encoding, Encoding::Binary);
       EXPECT_EQ(got.format.precision, format.precision);
-      EXPECT_EQ(got.points, texts.points);
+      EXPECT_EQ(got.points, expected.points);
       ASSERT_EQ(got.coordinates.size(), expected.coordinates.size());
       for (std::size_t i = 0; i < got.coordinates.size(); ++i) {
         ASSERT_TRUE(testing::SameNumber(got.coordinates[i], expected.coordinates[i]))

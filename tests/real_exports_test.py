@@ -275,7 +275,6 @@ class RealExportsTest(unittest.TestCase):
                 self.check_points(grid, meant.points)
                 self.check_arrays(grid, meant.arrays)
 
-    @unittest.skip("--double still writes six decimals: shortest texts are yet to come")
     def test_double_keeps_each_value_in_its_shortest_text(self):
         for name, points in DOUBLES.items():
             with self.subTest(name):

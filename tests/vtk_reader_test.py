@@ -78,7 +78,9 @@ class LegacyReaderTest(unittest.TestCase):
     def convert(self, *args):
         done = subprocess.run([CONVERT, *args], cwd=self.dir.name, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stderr, "")
+        # Survey coordinates kept as floats are told once a file; nothing else.
+        told = [line for line in done.stderr.splitlines() if "32-bit floats" not in line]
+        self.assertEqual(told, [])
 
     def check_grid(self, vtk_path, points, shift=(0.0, 0.0)):
         grid = load(vtk_path)
@@ -157,10 +159,17 @@ class LegacyReaderTest(unittest.TestCase):
             with self.subTest(normalise=normalise):
                 self.convert_each_choice("p", *(["-n"] if normalise else []))
                 got = {c: arrays(load(self.path("p_%s.vtk" % c))) for c in CHOICES}
-                texts = point_texts(self.path("p_ascii_float.vtk"))
-                doubles = [float(t) for t in texts]
+                # Doubles keep every digit: the texts read back to the
+                # values read, or to their differences with the minima.
+                doubles = [float(t) for t in point_texts(self.path("p_ascii_double.vtk"))]
                 self.assertEqual(len(doubles), 3 * len(points))
-                self.assertEqual(point_texts(self.path("p_ascii_double.vtk")), texts)
+                if not normalise:
+                    self.assertEqual(doubles, [v for p in points for v in p])
+                else:
+                    lows = (min(p[0] for p in points), min(p[1] for p in points))
+                    for i, v in enumerate(doubles):
+                        want = points[i // 3][i % 3] - (lows[i % 3] if i % 3 < 2 else 0.0)
+                        self.assertLessEqual(abs(v - want), abs(want) * 2**-52, i)
                 for c in ("ascii_float", "binary_float"):
                     self.assertEqual(got[c][2:], (vtk.VTK_FLOAT, vtk.VTK_FLOAT), c)
                 for c in ("ascii_double", "binary_double"):
