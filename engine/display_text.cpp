@@ -1,27 +1,25 @@
 #include "display_text.h"
 
+#include "readable_text.h"
+
 namespace quarnel {
 
 std::string ForDisplay(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown += c;
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
+  // A name that is not UTF-8 is shown as Latin-1, as the file dialogs
+  // show it.
+  const bool utf8 = text::IsValidUtf8(text);
+  text::ForEachCharacter(text, utf8, [&](char32_t c, std::string_view bytes) {
+    if (!text::IsShownAsItself(c)) {
+      text::AppendEscape(shown, c, text::HexDigits::Small);
+    } else if (utf8) {
+      shown += bytes;
     } else {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xf];
+      text::AppendUtf8(shown, c);
     }
-  }
+    return true;
+  });
   return shown;
 }
 

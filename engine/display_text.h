@@ -12,7 +12,9 @@
 namespace quarnel {
 
 // `text` with every control character written as an escape: \n, \r, \t,
-// and \xHH for the others (ESC is \x1b, DEL \x7f). Other bytes stay.
+// and \xhh for the others (ESC is \x1b, DEL \x7f, a C1 control \x9b);
+// direction controls and byte-order marks as \uhhhh. Other characters
+// stay, as UTF-8: text that is not valid UTF-8 is read as Latin-1.
 std::string ForDisplay(std::string_view text);
 
 // One line naming what went wrong with a path, or what looks odd in it:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "number_text.h"
+#include "readable_text.h"
 
 namespace quarnel {
 namespace {
@@ -56,27 +57,29 @@ constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string ExcerptOf(std::string_view line) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text = "\"";
-  for (const char c : line.substr(0, kExcerptLength)) {
-    const auto byte = static_cast<unsigned char>(c);
+  const bool utf8 = text::IsValidUtf8(line);
+  std::size_t shown = 0;
+  bool cut = false;
+  text::ForEachCharacter(line, utf8, [&](char32_t c, std::string_view bytes) {
+    if (shown++ == kExcerptLength) {
+      cut = true;
+      return false;
+    }
     if (c == '"' || c == '\\') {
       text += '\\';
-      text += c;
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (c == '\r') {
-      text += "\\r";
-    } else if (byte < 0x20 || byte > 0x7E) {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
+      text += static_cast<char>(c);
+    } else if (!text::IsShownAsItself(c)) {
+      text::AppendEscape(text, c, text::HexDigits::Capital);
+    } else if (utf8) {
+      text += bytes;
     } else {
-      text += c;
+      text::AppendUtf8(text, c);  // a Latin-1 character
     }
-  }
+    return true;
+  });
   text += '"';
-  if (line.size() > kExcerptLength) text += "...";
+  if (cut) text += "...";
   return text;
 }
 

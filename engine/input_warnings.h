@@ -64,9 +64,11 @@ struct InputWarning {
 // three numbers (...); 1 line in all`.
 std::string WarningText(const InputWarning& warning);
 
-// The start of a line as printable ASCII between double quotes: at most
-// kExcerptLength bytes, others than blank to '~' written as \t, \r, \xHH,
-// '"' and '\' escaped, "..." when the line goes on.
+// The start of a line between double quotes, readable: at most
+// kExcerptLength characters, as UTF-8 (a line that is not valid UTF-8 read
+// as Latin-1, so "H\xF6he" shows as "Höhe"); controls, a byte-order mark
+// and direction controls written as \t, \r, \xHH or \uHHHH; '"' and '\'
+// escaped; "..." when the line goes on.
 std::string ExcerptOf(std::string_view line);
 inline constexpr std::size_t kExcerptLength = 40;
 

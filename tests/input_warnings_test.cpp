@@ -206,8 +206,17 @@ TEST_F(InputWarningsTest, MinimumFoundInALaterFileWaitsForIt) {
 }
 
 TEST(WarningText, ExcerptIsPrintableAndShort) {
-  EXPECT_EQ(ExcerptOf("\xEF\xBB\xBF" "X\tY \"Z\"\\\r"), R"("\xEF\xBB\xBFX\tY \"Z\"\\\r")");
+  EXPECT_EQ(ExcerptOf("\xEF\xBB\xBF" "X\tY \"Z\"\\\r"), R"("\uFEFFX\tY \"Z\"\\\r")");
   EXPECT_EQ(ExcerptOf(std::string("1\0 2", 4)), R"("1\x00 2")");
+  // Headers of German spreadsheets, in UTF-8 and in Latin-1; a C1 control
+  // and a direction override in UTF-8, and bytes Latin-1 has no
+  // character for, are escaped.
+  EXPECT_EQ(ExcerptOf("Rechtswert;Hochwert;H\xC3\xB6he"), "\"Rechtswert;Hochwert;H\xC3\xB6he\"");
+  EXPECT_EQ(ExcerptOf("Rechtswert;Hochwert;H\xF6he"), "\"Rechtswert;Hochwert;H\xC3\xB6he\"");
+  EXPECT_EQ(ExcerptOf("a\xC2\x85" "b\xE2\x80\xAE" "c"), R"("a\x85b\u202Ec")");
+  EXPECT_EQ(ExcerptOf("\x85\xE4"), "\"\\x85\xC3\xA4\"");
+  EXPECT_EQ(ExcerptOf(std::string(kExcerptLength + 1, 'x').replace(0, 1, "\xC3\xB6")),
+            "\"\xC3\xB6" + std::string(kExcerptLength - 1, 'x') + "\"...");
   const std::string longLine(kExcerptLength + 1, '7');
   EXPECT_EQ(ExcerptOf(longLine), "\"" + longLine.substr(0, kExcerptLength) + "\"...");
   EXPECT_EQ(WarningText({0, "a.xyz", K::MixedSeparators, 12, "\"1,5 2,5 3,5\"", 3}),

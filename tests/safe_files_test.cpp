@@ -264,6 +264,14 @@ TEST_F(SafeFilesTest, TyposAndOddNames) {
       {"new\nline\x1b[31m.xyz",
        "quarnel-convert: new\\nline\\x1b[31m.xyz: cannot open input: No such file or "
        "directory; no output was written\n"},
+      // So are C1 controls (CSI) and direction overrides in UTF-8; a name
+      // that is not UTF-8 shows as Latin-1.
+      {"a\xC2\x9B" "31m\xE2\x80\xAE" "b\xC3\xB6.xyz",
+       "quarnel-convert: a\\x9b31m\\u202eb\xC3\xB6.xyz: cannot open input: No such file or "
+       "directory; no output was written\n"},
+      {"b\xF6\x9B" "31m.xyz",
+       "quarnel-convert: b\xC3\xB6\\x9b31m.xyz: cannot open input: No such file or "
+       "directory; no output was written\n"},
       // A pattern that matched nothing leaves no file of its name.
       {"*.xyz",
        "quarnel-convert: *.xyz: cannot open input: No such file or directory; no output was "

@@ -1,0 +1,80 @@
+#include "readable_text.h"
+
+namespace quarnel::text {
+
+bool IsValidUtf8(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n;
+    char32_t least;  // the smallest character of that length: no overlong forms
+    if (lead >= 0xC2 && lead < 0xE0) {
+      n = 2;
+      least = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      n = 3;
+      least = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      n = 4;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i < n) return false;
+    char32_t c = lead & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      c = (c << 6) | (next & 0x3Fu);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool IsShownAsItself(char32_t c) noexcept {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;  // C0, DEL, C1
+  if (c == 0x2028 || c == 0x2029 || c == 0xFEFF) return false;
+  if (c == 0x061C || c == 0x200E || c == 0x200F) return false;  // direction marks
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  const auto byte = [&](char32_t b) { out += static_cast<char>(b); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | (c >> 6));
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | (c >> 12));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | (c >> 18));
+    byte(0x80 | ((c >> 12) & 0x3F));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendEscape(std::string& out, char32_t c, HexDigits hexDigits) {
+  const char* const kHex =
+      hexDigits == HexDigits::Capital ? "0123456789ABCDEF" : "0123456789abcdef";
+  switch (c) {
+    case '\t': out += "\\t"; return;
+    case '\r': out += "\\r"; return;
+    case '\n': out += "\\n"; return;
+    default: break;
+  }
+  const int digits = c < 0x100 ? 2 : c < 0x10000 ? 4 : 6;
+  out += c < 0x100 ? "\\x" : "\\u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+}
+
+}  // namespace quarnel::text
