@@ -4,6 +4,7 @@
 #include <span>
 
 #include "column_names.h"
+#include "matrix_text.h"
 
 namespace quarnel {
 namespace {
@@ -32,6 +33,19 @@ InputReading ShapedReading(ShapedHead shape, const ReadingChoices& choices) {
   }
   reading.shaped = std::move(shape);
   return reading;
+}
+
+// The lines of a head past its head lines, comment lines left out.
+std::vector<std::string_view> DataLinesOf(std::span<const std::string_view> lines,
+                                          const TextDialect& dialect) {
+  std::vector<std::string_view> data;
+  for (std::size_t k = std::min<std::size_t>(dialect.headLines, lines.size()); k < lines.size(); ++k) {
+    const std::string_view line = lines[k];
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && (line[first] == '#' || line[first] == '%')) continue;
+    data.push_back(line);
+  }
+  return data;
 }
 
 }  // namespace
@@ -78,6 +92,12 @@ InputReading DecideReading(std::string_view head, bool wholeFile, const ReadingC
     SniffedDialect sniffed = SniffDialect(lines, choices);
     reading.dialect = std::move(sniffed.dialect);
     reading.problem = std::move(sniffed.problem);
+    if (reading.problem.empty() && reading.dialect.header.empty() && choices.columns.empty() &&
+        LooksLikeMatrix(DataLinesOf(lines, reading.dialect), reading.dialect)) {
+      reading.problem =
+          "it looks like a matrix of values (a gnuplot matrix, a grid without its head), "
+          "one row of cells a line; --columns X,Y,Z reads it as points";
+    }
     reading.noZ = sniffed.noZ;
     reading.droppedValues = sniffed.droppedValues;
   }

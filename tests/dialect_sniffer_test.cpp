@@ -9,6 +9,7 @@
 
 #include "dialect_fields.h"
 #include "dialect_sniffer.h"
+#include "input_reading.h"
 #include "support/text_lines.h"
 
 namespace quarnel {
@@ -138,6 +139,47 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
   EXPECT_EQ(Sniff("1 2 3 4\n", xyzOnly).dialect.separator, FieldSeparator::Plain);
 
   EXPECT_TRUE(Sniff("a b\n1 2\n3 4\n").dialect.plain()) << "no table of points: the plain reading tells";
+}
+
+// A matrix of heights is refused by name, not read as a bogus point a row;
+// wide point lists stay point lists; --columns reads a matrix as points.
+TEST(DialectSniffer, MatricesAreNoPointLists) {
+  std::string nonuniform = "0 10 20 30 40 50 60 70 80\n";
+  std::string heights;
+  std::string lidar;
+  for (int row = 0; row < 5; ++row) {
+    nonuniform += std::to_string(100 + 5 * row);
+    for (int c = 0; c < 8; ++c) nonuniform += ' ' + std::to_string(200 + (row * 7 + c * 3) % 11) + ".5";
+    nonuniform += '\n';
+    for (int c = 0; c < 16; ++c) heights += std::to_string(410 + row * 3 + c % 5) + ".25 ";
+    heights += '\n';
+    // x y z intensity return returns direction edge class angle user source
+    // time r g b, as LAS tools write them without a header.
+    lidar += "540" + std::to_string(100 + row) + ".12 5514" + std::to_string(700 + row) +
+             ".5 1012.3 " + std::to_string(800 + row) + " 1 2 0 0 2 -11 0 7 " +
+             std::to_string(304156 + row) + ".123456 " + std::to_string(60 + row) + " 70 80\n";
+  }
+  const std::string eightColumns = "0 1 2 3 4 5 6 7\n1 2 3 4 5 6 7 8\n2 3 4 5 6 7 8 9\n";
+  ReadingChoices byNumber;
+  byNumber.columns = {"1", "2", "3"};
+  const struct {
+    const char* name;
+    const std::string& text;
+    const ReadingChoices& choices;
+    bool refused;
+  } cases[] = {
+      {"gnuplot nonuniform matrix", nonuniform, {}, true},
+      {"matrix of heights", heights, {}, true},
+      {"matrix read by --columns", heights, byNumber, false},
+      {"LAS attributes without a header", lidar, {}, false},
+      {"eight rising columns, rows rising by one", eightColumns, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const InputReading reading = DecideReading(c.text, true, c.choices);
+    EXPECT_EQ(reading.problem.find("matrix of values") != std::string::npos, c.refused)
+        << reading.problem;
+  }
 }
 
 TEST(DialectFields, CutsAndReadsFields) {
