@@ -129,7 +129,9 @@ class Run {
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
-    if (!source_.Open(inputs_[i], error)) return;  // reported when converting
+    if (!source_.Open(paths_[i] == "-" ? paths_[i] : inputs_[i], error)) {
+      return;  // reported when converting
+    }
     const InputReading reading = source_.Prepare();
     // A file that cannot be read as points is reported when converting.
     if (reading.problem.empty()) {
@@ -199,9 +201,10 @@ class Run {
       output_.Abandon();
       return;
     }
-    // A pipe, a FIFO or a device that gave nothing gives an empty output
-    // only where nothing stands yet: it never replaces an earlier result.
-    const bool gaveNothing = read.lines == 0 && !source_.regular();
+    // An input that gave nothing (an empty file, a pipe whose writer wrote
+    // nothing) gives an empty output only where nothing stands yet: it
+    // never replaces an earlier result.
+    const bool gaveNothing = read.lines == 0;
     const int placeError = output_.Place(!gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
       Report(i, "gave no line; " + Untouched(outputPath));

@@ -1,7 +1,6 @@
 #include "io_faults.h"
 
 #include <fcntl.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,7 +15,6 @@ ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_rename(const char* from, const char* to);
 int __real_openat(int folder, const char* path, int flags, ...);
 int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
-ssize_t __real_preadv2(int fd, const struct iovec* parts, int count, off_t offset, int flags);
 }
 
 namespace quarnel::testing {
@@ -156,15 +154,4 @@ extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, c
     return -1;
   }
   return __real_renameat(fromFolder, from, toFolder, to);
-}
-
-extern "C" ssize_t __wrap_preadv2(int fd, const struct iovec* parts, int count, off_t offset,
-                                  int flags) {
-  using namespace quarnel::testing;
-  if ((flags & RWF_NOWAIT) != 0 && Hits(IoFault::Kind::NotInMemory, fd)) {
-    ++failures;
-    errno = EAGAIN;
-    return -1;
-  }
-  return __real_preadv2(fd, parts, count, offset, flags);
 }

@@ -1,9 +1,8 @@
 // Failing system calls on demand, for tests linked with
 // -Wl,--wrap=open,--wrap=openat,--wrap=read,--wrap=write,--wrap=rename,
-// --wrap=renameat,--wrap=preadv2: every open(), openat(), read(), write(),
-// rename(), renameat() and preadv2() of the program goes through here, and
-// the one
-// fault that is set fails the calls on the file it names. CI runs as root,
+// --wrap=renameat: every open(), openat(), read(), write(), rename() and
+// renameat() of the program goes through here, and the one fault that is
+// set fails the calls on the file it names. CI runs as root,
 // where permission bits stop nothing; this stops what it is told to.
 #pragma once
 
@@ -18,7 +17,6 @@ struct IoFault {
     ReadEndsEarly,  // read(): 0, as at the end of the file
     WriteFails,     // write(): ENOSPC, as on a full disk
     RenameFails,    // rename(), renameat(): EIO
-    NotInMemory,    // preadv2() that must not wait for the disk: EAGAIN
     MakeFails,      // openat() of the nameless file: EMFILE, out of descriptors
   };
   Kind kind = Kind::None;
