@@ -129,9 +129,7 @@ class Run {
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
-    if (!source_.Open(paths_[i] == "-" ? paths_[i] : inputs_[i], error)) {
-      return;  // reported when converting
-    }
+    if (!OpenInput(i, error)) return;  // reported when converting
     const InputReading reading = source_.Prepare();
     // A file that cannot be read as points is reported when converting.
     if (reading.problem.empty()) {
@@ -146,6 +144,11 @@ class Run {
     }
   }
 
+  // Opens the input of path i: "-" is standard input where it stands.
+  bool OpenInput(std::size_t i, int& error) noexcept {
+    return source_.Open(paths_[i] == "-" ? paths_[i] : inputs_[i], error);
+  }
+
   // The number of points the input is expected to give: the points the
   // minimum search met, or else the lines counted (or estimated) ahead; 0
   // for a pipe. Only the number of its digits matters.
@@ -158,12 +161,13 @@ class Run {
   void Convert(std::size_t i) {
     const std::string& outputPath = outputs_[i];
     int error = 0;
-    if (!source_.Open(inputs_[i], error)) {
+    if (!OpenInput(i, error)) {
       // Nothing to convert: no output, neither over an earlier one nor a
       // file of no points where none stood (a typo, a pattern that matched
       // nothing).
-      Report(i, (source_.stopped() ? "interrupted; "
-                                     : "cannot open input: " + ErrorText(error) + "; ") +
+      const std::string cause = paths_[i] == "-" && error == EBADF ? "standard input is closed"
+                                                                    : ErrorText(error);
+      Report(i, (source_.stopped() ? "interrupted; " : "cannot open input: " + cause + "; ") +
                     Untouched(outputPath));
       return;
     }

@@ -33,6 +33,11 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
 
 class GzipInput;
 
+// Tells the file layer that the process began with its standard input
+// closed (and has put /dev/null in its place, so that no file takes its
+// number): reading standard input then fails with EBADF.
+void StandardInputWasClosed() noexcept;
+
 // What tells a regular file rewritten while it is read: its size and the
 // times of its last change of data and of anything (ns; 0 where the system
 // keeps no such time).

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "file_io_system.h"
@@ -17,6 +18,14 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
   }
 }
 
+namespace {
+
+std::atomic<bool> standardInputClosed{false};
+
+}  // namespace
+
+void StandardInputWasClosed() noexcept { standardInputClosed = true; }
+
 namespace os {
 
 // Follows links. A FIFO's open waits for its writer, as `cat` does; a
@@ -29,6 +38,10 @@ FileHandle OpenForReading(const char* path, int& error) noexcept {
 }
 
 FileHandle OpenStandardInput(int& error) noexcept {
+  if (standardInputClosed) {
+    error = EBADF;
+    return {};
+  }
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   error = fd < 0 ? errno : 0;
   return FileHandle(fd);

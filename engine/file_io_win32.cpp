@@ -90,6 +90,10 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
   return static_cast<ssize_t>(got);
 }
 
+// A process without a standard input has no handle for it: told by the
+// system itself.
+void StandardInputWasClosed() noexcept {}
+
 namespace os {
 
 FileHandle OpenStandardInput(int& error) noexcept {
