@@ -16,6 +16,7 @@ namespace quarnel {
 namespace {
 
 using testing::LinesOf;
+using namespace std::string_literals;
 
 SniffedDialect Sniff(std::string_view text, const ReadingChoices& choices = {}) {
   const std::vector<std::string_view> lines = LinesOf(text);
@@ -179,6 +180,26 @@ TEST(DialectSniffer, MatricesAreNoPointLists) {
     const InputReading reading = DecideReading(c.text, true, c.choices);
     EXPECT_EQ(reading.problem.find("matrix of values") != std::string::npos, c.refused)
         << reading.problem;
+  }
+}
+
+// Data packed by other tools than gzip is named, not sniffed as text.
+TEST(DialectSniffer, PackedDataIsNamed) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46"s, "xz-compressed data"},
+      {"BZh91AY&SY\x8A\x2B"s, "bzip2-compressed data"},
+      {"\x28\xB5\x2F\xFD\x24\x10"s, "zstd-compressed data"},
+      {"PK\x03\x04\x14\0\0\0"s, "a ZIP archive"},
+      {"BZh is no header\n1 2 3\n"s, nullptr},
+  };
+  for (const auto& [head, name] : cases) {
+    const InputReading reading = DecideReading(head, true, {});
+    if (name == nullptr) {
+      EXPECT_EQ(reading.problem, "") << head;
+    } else {
+      EXPECT_EQ(reading.problem, std::string("cannot be read as points: it looks like ") + name +
+                                     " (only gzip data is read: unpack it first)");
+    }
   }
 }
 
