@@ -160,6 +160,16 @@ class Run {
 
   void Convert(std::size_t i) {
     const std::string& outputPath = outputs_[i];
+    // The output is made before the input is opened: a folder that takes
+    // none is told before a pipe is used up. Under the default rules a
+    // file without an output is not read at all; under the literal rules
+    // its lines are still read, as the values they leave behind carry
+    // over to the next file.
+    const bool writing = output_.Begin(outputPath);
+    if (!writing && options_.fieldRules == FieldRules::Default) {
+      Report(i, Untouched(outputPath));
+      return;
+    }
     int error = 0;
     if (!OpenInput(i, error)) {
       // Nothing to convert: no output, neither over an earlier one nor a
@@ -169,15 +179,12 @@ class Run {
                                                                     : ErrorText(error);
       Report(i, (source_.stopped() ? "interrupted; " : "cannot open input: " + cause + "; ") +
                     Untouched(outputPath));
+      output_.Abandon();
       return;
     }
-    // The output is made before the input is read: a folder that takes none
-    // is told before a pipe is used up. The lines are counted before the
-    // head is read ahead, which the count must not see. Without an output,
-    // the lines are still read: the values they leave behind carry over to
-    // the next file.
-    const std::uint32_t expectedPoints = ExpectedPointCount(i);
-    bool writing = output_.Begin(outputPath, expectedPoints);
+    // The lines are counted before the head is read ahead, which the count
+    // must not see.
+    if (writing) output_.ReserveHead(ExpectedPointCount(i));
     const InputReading reading = source_.Prepare();
     if (!reading.problem.empty()) {
       Report(i, reading.problem + "; " + Untouched(outputPath));
@@ -185,17 +192,17 @@ class Run {
       return;
     }
     NoteHead(reading);
-    writing = writing && output_.StageArrays(reading.dialect.arrays);
+    const bool staged = writing && output_.StageArrays(reading.dialect.arrays);
 
     DiscardedPoints discarded;
     const LinesRead read =
-        source_.Read(Position(i), reading, writing ? static_cast<PointSink&>(output_) : discarded,
+        source_.Read(Position(i), reading, staged ? static_cast<PointSink&>(output_) : discarded,
                      false);
     for (const std::string& problem : read.problems) Report(i, problem);
     const bool warned = collector_.MoveInto(Position(i), paths_[i], warnings_);
     output_.Drain();
 
-    if (const std::optional<std::string> verdict = Verdict(read, reading, writing, warned)) {
+    if (const std::optional<std::string> verdict = Verdict(read, reading, staged, warned)) {
       Report(i, *verdict + Untouched(outputPath));
       output_.Abandon();
       return;

@@ -42,7 +42,7 @@ void LegacyVtkOutput::FailWriting(int error) {
   Fail("cannot write output " + path_ + ": " + ErrorText(error));
 }
 
-bool LegacyVtkOutput::Begin(const std::string& path, std::uint32_t expectedPoints) {
+bool LegacyVtkOutput::Begin(const std::string& path) {
   Abandon();
   failed_ = false;
   path_ = path;
@@ -64,15 +64,18 @@ bool LegacyVtkOutput::Begin(const std::string& path, std::uint32_t expectedPoint
     Fail(CannotCreate(path, folder_, points_.error()));
     return false;
   }
-  pointsAt_ = layout_.Head(expectedPoints).size();
-  if (::lseek(points_.fd(), static_cast<off_t>(pointsAt_), SEEK_SET) < 0) FailWriting(errno);
-  pointsWriter_.Attach(points_.fd());
   scalars_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
   scalarWriter_.Attach(scalars_.fd());
   if (scalars_.fd() < 0 && !failed_) {
     Fail("cannot create staging data in " + folder_ + ": " + ErrorText(scalars_.error()));
   }
   return !failed_;
+}
+
+void LegacyVtkOutput::ReserveHead(std::uint32_t expectedPoints) {
+  pointsAt_ = layout_.Head(expectedPoints).size();
+  if (::lseek(points_.fd(), static_cast<off_t>(pointsAt_), SEEK_SET) < 0) FailWriting(errno);
+  pointsWriter_.Attach(points_.fd());
 }
 
 bool LegacyVtkOutput::StageArrays(const std::vector<CarriedArray>& arrays) {

@@ -35,10 +35,13 @@ class LegacyVtkOutput final : public PointSink {
     formatter_.SetShift(normalize, minX, minY);
   }
 
-  // Makes a nameless output for `path` in its folder, with room for the
-  // head of `expectedPoints` (only its number of digits matters). False,
-  // with the failure told, when there can be none.
-  bool Begin(const std::string& path, std::uint32_t expectedPoints);
+  // Makes a nameless output for `path` in its folder. False, with the
+  // failure told, when there can be none.
+  bool Begin(const std::string& path);
+
+  // Leaves room for the head of `expectedPoints` before the points (only
+  // its number of digits matters).
+  void ReserveHead(std::uint32_t expectedPoints);
 
   // The arrays each point carries besides its z, each staged apart. False,
   // with the failure told, when their staging cannot be made.

@@ -98,6 +98,20 @@ TEST(WholeFileVerdicts, StandardInputIsReadFromWhereItStands) {
             (std::vector<std::string>{"0.000000 0.000000 4.000000", "1.000000 1.000000 5.000000"}));
 }
 
+// An output that cannot be made (its folder missing) is told before the
+// input is read: what a pipe holds is left for the next reader.
+TEST(WholeFileVerdicts, AnOutputThatCannotBeMadeLeavesItsInputUnread) {
+  testing::TempDir dir;
+  const ShellResult r = RunScript(
+      dir.path(),
+      "mkfifo pipe && exec 3<>pipe && printf '1 2 3\\n' >&3 && "
+      "CONVERT -o missing/out.vtk - <&3; status=$?; read -r line <&3; echo \"left: $line\"; "
+      "exit $status");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("cannot create output missing/out.vtk"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("left: 1 2 3"), std::string::npos) << r.out;
+}
+
 // An input rewritten in place while it is read (dd conv=notrunc, rsync
 // --inplace) gives a mix of old and new lines: no output.
 TEST(WholeFileVerdicts, AnInputRewrittenWhileReadIsTold) {
