@@ -9,6 +9,7 @@
 #include "file_policy.h"
 #include "legacy_vtk_output.h"
 #include "minimum_search.h"
+#include "output_stream.h"
 #include "point_source.h"
 
 namespace quarnel {
@@ -284,7 +285,8 @@ class Run {
 
   // What became of an output that was not put in place.
   static std::string Untouched(const std::string& outputPath) {
-    return files::OccupantOf(outputPath) == files::Occupant::Nothing
+    return files::StreamOfOutput(outputPath) >= 0 ||
+                   files::OccupantOf(outputPath) == files::Occupant::Nothing
                ? "no output was written"
                : outputPath + " was left as it was";
   }

@@ -35,8 +35,9 @@ class LegacyVtkOutput final : public PointSink {
     formatter_.SetShift(normalize, minX, minY);
   }
 
-  // Makes a nameless output for `path` in its folder. False, with the
-  // failure told, when there can be none.
+  // Makes a nameless output for `path` in its folder, or staging for a
+  // stream it names (output_stream.h). False, with the failure told, when
+  // there can be none.
   bool Begin(const std::string& path);
 
   // Leaves room for the head of `expectedPoints` before the points (only
@@ -58,18 +59,17 @@ class LegacyVtkOutput final : public PointSink {
   bool Finish(std::uint32_t pointCount);
 
   // Names the finished output at its path (see AnonymousFile::PlaceAt);
-  // returns 0 or the errno of the failure.
+  // returns 0 or the errno of the failure. A stream has it already.
   int Place(bool replace) noexcept;
 
   // Drops whatever the output made: nothing of it stays.
   void Abandon() noexcept;
 
-  // The folder the output is made in, as the path names it.
-  [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
-
  private:
+  bool BeginStream();
   void Fail(const std::string& message);
   void FailWriting(int error);
+  void FailStaging(int error);
   std::uint64_t FinishStaging(io::BufferedWriter& writer);
   void CopyBack(int fd, std::uint64_t offset, std::uint64_t size);
 
@@ -84,6 +84,7 @@ class LegacyVtkOutput final : public PointSink {
 
   // The output being written.
   std::string path_;
+  int stream_ = -1;  // the descriptor of a stream the output goes to
   std::string folder_;
   std::optional<files::OutputFolder> outputFolder_;
   files::AnonymousFile points_;  // the output, its points after room for the head
