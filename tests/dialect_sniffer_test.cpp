@@ -69,7 +69,7 @@ const SniffCase kCases[] = {
     {"normals and intensity", "x y z nx ny nz intensity\n1 2 3 0 0 1 0.5\n4 5 6 0 1 0 0.25\n",
      FieldSeparator::Blanks, false, 1, 0, 1, 2, "Normals:N345 intensity:S6"},
     {"pts count line", "2\n1 2 3 40 255 0 10\n4 5 6 41 0 128 255\n", FieldSeparator::Blanks, false, 1,
-     0, 1, 2, "column_4:S3 column_5:S4 column_6:S5 column_7:S6"},
+     0, 1, 2, "column_4:S3 RGB:C456"},
     {"every field quoted", "\"1.5\",\"2.5\",\"3.5\"\n\"4.5\",\"5.5\",\"6.5\"\n", FieldSeparator::Comma,
      false, 0, 0, 1, 2, ""},
     {"GeoEAS head", "Samples\n4\nx\ny\nvalue\nother\n12 29 2.5 1\n22 33 -1 2\n",
