@@ -145,6 +145,15 @@ class Run {
     }
   }
 
+  // The points a grid, mesh or molecule file announces where it does (or
+  // else `counted`): the lines of a grid are rows of many points.
+  std::uint32_t ExpectedOfShape(const InputReading& reading, std::uint32_t counted) const noexcept {
+    if (!reading.shaped || normalize_) return counted;
+    const std::uint64_t announced = AnnouncedPoints(*reading.shaped);
+    if (announced == 0) return counted;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(announced, options_.maxPointsPerFile));
+  }
+
   // Opens the input of path i: "-" is standard input where it stands.
   bool OpenInput(std::size_t i, int& error) noexcept {
     return source_.Open(paths_[i] == "-" ? paths_[i] : inputs_[i], error);
@@ -184,14 +193,15 @@ class Run {
       return;
     }
     // The lines are counted before the head is read ahead, which the count
-    // must not see.
-    if (writing) output_.ReserveHead(ExpectedPointCount(i));
+    // must not see; a grid or mesh tells its points in its head.
+    const std::uint32_t counted = writing ? ExpectedPointCount(i) : 0;
     const InputReading reading = source_.Prepare();
     if (!reading.problem.empty()) {
       Report(i, reading.problem + "; " + Untouched(outputPath));
       output_.Abandon();
       return;
     }
+    if (writing) output_.ReserveHead(ExpectedOfShape(reading, counted));
     NoteHead(reading);
     const bool staged = writing && output_.StageArrays(reading.dialect.arrays);
 
