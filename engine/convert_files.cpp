@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "file_policy.h"
@@ -65,6 +66,11 @@ class MinimaOfPoints final : public PointSink {
   double& minY_;
 };
 
+// The output of the format chosen.
+std::unique_ptr<PointOutput> OutputFor(OutputFormat format, PointOutput::Report report) {
+  return std::make_unique<LegacyVtkOutput>(format, std::move(report));
+}
+
 PointSourceOptions SourceOptionsOf(const ConvertOptions& options) {
   return {options.fieldRules,       options.reading,
           options.maxPointsPerFile, options.format.precision == Precision::Double,
@@ -83,14 +89,15 @@ class Run {
         refusals_(inputs_, outputs_, normalize),
         sourceOptions_(SourceOptionsOf(options)),
         source_(sourceOptions_, collector_),
-        output_(options.format, [this](const std::string& message) { Report(current_, message); }),
+        output_(OutputFor(options.format,
+                          [this](const std::string& message) { Report(current_, message); })),
         warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {}
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     if (normalize_) SearchMinima();
     collector_.SetDoubles(options_.format.precision == Precision::Double);
     collector_.SetShift(normalize_, MinX, MinY);
-    output_.SetShift(normalize_, MinX, MinY);
+    output_->SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !source_.stopped();) {
       current_ = i;
       if (!refusals_.Of(i).empty()) {
@@ -175,7 +182,7 @@ class Run {
     // file without an output is not read at all; under the literal rules
     // its lines are still read, as the values they leave behind carry
     // over to the next file.
-    const bool writing = output_.Begin(outputPath);
+    const bool writing = output_->Begin(outputPath);
     if (!writing && options_.fieldRules == FieldRules::Default) {
       Report(i, Untouched(outputPath));
       return;
@@ -189,7 +196,7 @@ class Run {
                                                                     : ErrorText(error);
       Report(i, (source_.stopped() ? "interrupted; " : "cannot open input: " + cause + "; ") +
                     Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
     // The lines are counted before the head is read ahead, which the count
@@ -198,36 +205,36 @@ class Run {
     const InputReading reading = source_.Prepare();
     if (!reading.problem.empty()) {
       Report(i, reading.problem + "; " + Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
-    if (writing) output_.ReserveHead(ExpectedOfShape(reading, counted));
+    if (writing) output_->ReserveHead(ExpectedOfShape(reading, counted));
     NoteHead(reading);
-    const bool staged = writing && output_.StageArrays(reading.dialect.arrays);
+    const bool staged = writing && output_->StageArrays(reading.dialect.arrays);
 
     DiscardedPoints discarded;
     const LinesRead read =
-        source_.Read(Position(i), reading, staged ? static_cast<PointSink&>(output_) : discarded,
+        source_.Read(Position(i), reading, staged ? static_cast<PointSink&>(*output_) : discarded,
                      false);
     for (const std::string& problem : read.problems) Report(i, problem);
     const bool warned = collector_.MoveInto(Position(i), paths_[i], warnings_);
-    output_.Drain();
+    output_->Drain();
 
     if (const std::optional<std::string> verdict = Verdict(read, reading, staged, warned)) {
       Report(i, *verdict + Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
-    if (!output_.Finish(read.points)) {
+    if (!output_->Finish(read.points)) {
       Report(i, Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
     // An input that gave nothing (an empty file, a pipe whose writer wrote
     // nothing) gives an empty output only where nothing stands yet: it
     // never replaces an earlier result.
     const bool gaveNothing = read.lines == 0;
-    const int placeError = output_.Place(!gaveNothing);
+    const int placeError = output_->Place(!gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
       Report(i, "gave no line; " + Untouched(outputPath));
     } else if (placeError != 0) {
@@ -236,7 +243,7 @@ class Run {
     } else if (options_.onOutputWritten) {
       options_.onOutputWritten(Position(i), outputPath);
     }
-    output_.Abandon();
+    output_->Abandon();
   }
 
   // What the head of the file told, as warnings.
@@ -315,7 +322,7 @@ class Run {
   InputWarningCollector collector_;
   PointSourceOptions sourceOptions_;
   PointSource source_;
-  LegacyVtkOutput output_;
+  std::unique_ptr<PointOutput> output_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;
 };
