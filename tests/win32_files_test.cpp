@@ -218,10 +218,11 @@ bool WaitForStandIn(const fs::path& folder) {
   return false;
 }
 
-// Waits, up to two seconds, until the system has closed a killed process's
-// files: wine's server deletes them a moment after the process has ended.
+// Waits, up to ten seconds, until the system has closed a killed process's
+// files: wine's server deletes them a moment after the process has ended,
+// later on a loaded machine.
 void WaitForStandInsToGo(const fs::path& folder) {
-  for (int waited = 0; waited < 200 && !StandInsIn(folder).empty(); ++waited) ::Sleep(10);
+  for (int waited = 0; waited < 1000 && !StandInsIn(folder).empty(); ++waited) ::Sleep(10);
 }
 
 TEST(Win32Files, TerminatedMidOutputKeepsTheOldOutputAndLeavesNoStandIn) {
