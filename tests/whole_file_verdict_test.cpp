@@ -124,7 +124,8 @@ TEST(WholeFileVerdicts, AnInputRewrittenWhileReadIsTold) {
   // Held as soon as it has the input open, rewritten, let go.
   const std::string fds = "/proc/" + std::to_string(run.pid()) + "/fd";
   bool open = false;
-  for (int tries = 0; tries < 2000 && !open; ++tries) {
+  // An emulated converter takes seconds to start on a loaded machine.
+  for (int tries = 0; tries < 60000 && !open; ++tries) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
       std::error_code ignored;
