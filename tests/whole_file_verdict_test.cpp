@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "converter_launch.h"
@@ -115,6 +116,9 @@ TEST(WholeFileVerdicts, AnOutputThatCannotBeMadeLeavesItsInputUnread) {
 // An input rewritten in place while it is read (dd conv=notrunc, rsync
 // --inplace) gives a mix of old and new lines: no output.
 TEST(WholeFileVerdicts, AnInputRewrittenWhileReadIsTold) {
+  if (std::string_view(QUARNEL_CONVERT_PATH).find(' ') != std::string_view::npos) {
+    GTEST_SKIP() << "an emulated test cannot look into the converter's descriptors";
+  }
   testing::TempDir dir;
   const std::string input = dir / "in.xyz";
   const std::string lines = Points(400000, 3);
@@ -124,8 +128,7 @@ TEST(WholeFileVerdicts, AnInputRewrittenWhileReadIsTold) {
   // Held as soon as it has the input open, rewritten, let go.
   const std::string fds = "/proc/" + std::to_string(run.pid()) + "/fd";
   bool open = false;
-  // An emulated converter takes seconds to start on a loaded machine.
-  for (int tries = 0; tries < 60000 && !open; ++tries) {
+  for (int tries = 0; tries < 10000 && !open; ++tries) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
       std::error_code ignored;
