@@ -106,12 +106,12 @@ class Program:
         return found
 
     def find_window(self, title):
-        """The program's first window whose title starts with `title`."""
+        """The program's first window whose title holds `title`."""
         found = self.find_windows(title)
         return found[0] if found else None
 
     def find_windows(self, title):
-        """The program's windows whose titles start with `title`."""
+        """The program's windows whose titles hold `title`."""
         found = []
         for window in self.windows():
             try:
@@ -119,7 +119,7 @@ class Program:
             except Exception:
                 continue
             text = name.value.decode(errors="replace") if name and isinstance(name.value, bytes) else ""
-            if text.startswith(title):
+            if title in text:  # a run puts its percentage before the caption
                 found.append(window)
         return found
 
@@ -173,6 +173,14 @@ class Program:
     def close_with_alt_f4(self):
         xdotool("windowactivate", "--sync", self.window.id)
         xdotool("key", "--clearmodifiers", "alt+F4")
+
+    def answer_stop(self):
+        """Answers the question a close during a run asks with its default
+        button, "Stop and close"."""
+        boxes = wait_until(lambda: [w for w in self.find_windows("Quarnel") if w.id != self.window.id], 10)
+        assert boxes, "a close during a run asks first"
+        xdotool("windowactivate", "--sync", boxes[0].id)
+        xdotool("key", "Return")
 
     def end(self, seconds=10):
         try:
@@ -247,6 +255,7 @@ class WindowUnderWindowManager(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: os.path.exists(self.path("done.vtk"))))
                 time.sleep(0.3)
                 program.close_with_alt_f4()
+                program.answer_stop()
                 code = program.end()
                 fifo.finish()
                 self.assertEqual(code, 0, "the program ended at once: " + program.output())
