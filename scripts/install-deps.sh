@@ -13,8 +13,9 @@ set -euo pipefail
 
 # The build: the programs (zlib for compressed inputs), the window (and the
 # GTK platform theme, through which it opens a GTK desktop's own file
-# dialog), the benchmarks' generator and micro-benchmarks (built by default).
-build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev qt6-gtk-platformtheme libbenchmark-dev)
+# dialog; Qt's SVG plugins, with which it draws its icon at any size), the
+# benchmarks' generator and micro-benchmarks (built by default).
+build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev qt6-gtk-platformtheme libqt6svg6 libbenchmark-dev)
 # The test suite: GoogleTest, the window on a virtual X server, VTK's own
 # legacy reader, groff for the manual pages, clang for the brief fuzz run,
 # openbox and xprop for the window under a window manager, xdotool and
