@@ -18,13 +18,13 @@ struct FontDesign {
   int height = 0;  // character height in pixels, internal leading excluded
 };
 
-struct Rectangle {
+struct DesignRect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
 struct ControlDesign {
   std::string_view name = {};     // what it is, as tests and tools look it up
-  Rectangle place = {};
+  DesignRect place = {};
   std::string_view caption = {};  // button, check box, label
   std::string_view hint = {};     // shown on hover when not empty
   // What a screen reader says it is: empty for a control named by its own
@@ -37,7 +37,7 @@ struct ControlDesign {
 
 struct MainWindowDesign {
   std::string_view caption;
-  Rectangle outer;  // frame and caption included
+  DesignRect outer;  // frame and caption included
   Colour colour;    // where the desktop's theme is the default light one
   FontDesign font;
   int pixelsPerInch;

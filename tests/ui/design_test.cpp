@@ -24,7 +24,7 @@ QColor ColorOf(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QRect RectOf(const Rectangle& r) { return QRect(r.left, r.top, r.width, r.height); }
+QRect RectOf(const DesignRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 TEST_F(DesignTest, WindowHasItsCaptionPlaceSizeColourAndFont) {
   const MainWindowDesign& d = kMainWindowDesign;

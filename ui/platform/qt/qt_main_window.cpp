@@ -258,7 +258,7 @@ QtMainWindowView::QtMainWindowView(MainWindow& window) : window_(window) {
 // where the screen is, and moved inside it. Until the window manager has
 // told the frame, the outer size is taken for the client's.
 void QtMainWindowView::PlaceOnScreen() {
-  const Rectangle& outer = kMainWindowDesign.outer;
+  const DesignRect& outer = kMainWindowDesign.outer;
   QRect wanted(outer.left, outer.top, outer.width, outer.height);
   const QSize frame = placed_ ? frameGeometry().size() - geometry().size() : QSize();
   if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
