@@ -14,15 +14,15 @@
 struct RunReport {
   std::size_t files = 0;                // listed
   std::size_t finished = 0;             // whose turn is over, converted or not
-  std::vector<std::string> outputs;     // written, in the run's order
-  RunOutcome outcome;
-  std::optional<std::pair<double, double>> shift;  // the minima subtracted
+  std::vector<std::string> outputs = {};  // written, in the run's order
+  RunOutcome outcome = {};
+  std::optional<std::pair<double, double>> shift = {};  // the minima subtracted
 };
 
 struct RunSummary {
-  std::string text;                  // one sentence a line
-  std::vector<std::string> folders;  // where the outputs went, in order met
-  std::vector<std::string> outputs;
+  std::string text = {};                  // one sentence a line
+  std::vector<std::string> folders = {};  // where the outputs went, in order met
+  std::vector<std::string> outputs = {};
 };
 
 RunSummary SummaryOf(const RunReport& report);
@@ -30,6 +30,3 @@ RunSummary SummaryOf(const RunReport& report);
 // The problem that tells of the file the stop cut short, if any: the run
 // reports it last.
 const quarnel::ConversionProblem* StopProblem(const RunOutcome& outcome);
-
-// The shortest text that reads back as `value`: "512000.25", "-INF".
-std::string ExactText(double value);

@@ -13,7 +13,7 @@ int QuarnelMain(const std::vector<std::string>& arguments = {});
 // What the arguments ask for: files to convert, or a text to print instead
 // of starting the window (`--` ends the options: what follows is files).
 struct StartRequest {
-  std::vector<std::string> files;
-  std::string printed;
+  std::vector<std::string> files = {};
+  std::string printed = {};
 };
 StartRequest ReadArguments(const std::vector<std::string>& arguments);

@@ -90,6 +90,20 @@ outputs() {
   fail "outputs missing: $*"
 }
 
+# START on WORK/long/big1.xyz, returning once the run has begun (its
+# hidden files are there), so that what follows meets the run and not the
+# moment before it.
+start_long_run() {
+  click 48 328 81 33
+  open_dialog
+  type_name "$(winepath -w "$work/long")\\big1.xyz"
+  confirmed
+  for _ in $(seq 100); do
+    compgen -G "$work/long/.quarnel-*" >/dev/null && break
+    sleep 0.1
+  done
+}
+
 # The icon of a box, by the colours at its place: the warning sign is
 # yellow to orange, the error sign red and white.
 icon_of() {
@@ -197,16 +211,7 @@ done
 # Clicks during a run are dropped: Normieren (ticked above) keeps its
 # state, and the click on START opens no dialog once the run is over.
 box_before=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
-click 48 328 81 33
-open_dialog
-type_name "$(winepath -w "$work/long")\\big1.xyz"
-confirmed
-# The clicks go once the run has begun (its hidden files are there), so
-# that they meet it and not the moment before it.
-for _ in $(seq 100); do
-  compgen -G "$work/long/.quarnel-*" >/dev/null && break
-  sleep 0.1
-done
+start_long_run
 click 48 296 81 25
 click 48 328 81 33
 outputs "$work/long/big1.vtk"
@@ -219,14 +224,7 @@ box_after=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
 # stays as it was, the window stays, and its title, which showed the share
 # done, is the caption again.
 before=$(md5sum <"$work/long/big1.vtk")
-click 48 328 81 33
-open_dialog
-type_name "$(winepath -w "$work/long")\\big1.xyz"
-confirmed
-for _ in $(seq 100); do
-  compgen -G "$work/long/.quarnel-*" >/dev/null && break
-  sleep 0.1
-done
+start_long_run
 title=""
 for _ in $(seq 50); do
   title=$(xdotool getwindowname "$window")

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -220,14 +219,11 @@ QtMainWindowView::QtMainWindowView(MainWindow& window) : window_(window) {
   cancelButton->setAutoDefault(false);
   cancelButton->setEnabled(false);
   connect(cancelButton, &QPushButton::clicked, this, [this] { window_.Cancel(); });
-  // Escape stops a run wherever the focus is in the window.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { window_.Cancel(); });
 
   progressBar = place(new QProgressBar, design.progressBar);
   progressBar->setRange(0, 100);
   progressBar->setValue(0);
-  progressBar->setTextVisible(true);
+  progressBar->setFormat(QString());
   progressText = place(new QLabel, design.progressText);
 
   summary = place(new QPlainTextEdit, design.summary);
@@ -297,6 +293,16 @@ void QtMainWindowView::closeEvent(QCloseEvent* event) {
     return;
   }
   QWidget::closeEvent(event);
+}
+
+// Escape stops a run wherever the focus is in the window: no control of
+// it takes the key for itself.
+void QtMainWindowView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    window_.Cancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void QtMainWindowView::dragEnterEvent(QDragEnterEvent* event) {
@@ -370,6 +376,7 @@ void QtMainWindowView::SetRunning(bool running) {
 void QtMainWindowView::ShowProgress(int percent, const std::string& text) {
   setWindowTitle(Title(percent));
   progressBar->setValue(std::max(percent, 0));
+  progressBar->setFormat(percent < 0 ? QString() : QStringLiteral("%p%"));
   progressBar->setAccessibleDescription(QString::fromStdString(text));
   progressText->setText(progressText->fontMetrics().elidedText(PathText(text), Qt::ElideMiddle, progressText->width()));
   progressText->setToolTip(PathText(text));
