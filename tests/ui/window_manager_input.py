@@ -154,6 +154,18 @@ class Program:
             time.sleep(0.02)
         return False
 
+    def frame_rectangle(self):
+        """The outer rectangle of the window with the window manager's frame,
+        on the screen, in the screen's pixels."""
+        window = self.window
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                break
+            window = parent
+        geometry = window.get_geometry()
+        return geometry.x, geometry.y, geometry.width, geometry.height
+
     def click(self, x, y):
         xdotool("mousemove", "--window", self.window.id, x, y)
         xdotool("click", "1")
@@ -313,6 +325,22 @@ class WindowUnderWindowManager(unittest.TestCase):
             self.assertIn("POINTS 2 float", f.read())
         program.close_with_alt_f4()
         self.assertEqual(program.end(), 0)
+
+    def test_window_opens_inside_the_screen_at_any_scale(self):
+        # 1024 x 768 at twice the size is a screen of 512 x 384 for the
+        # window, smaller than its design: it opens smaller, inside it.
+        screen = display.Display().screen()
+        width, height = screen.width_in_pixels, screen.height_in_pixels
+        for scale in ("1.5", "2"):
+            with self.subTest(scale=scale):
+                program = self.start(environment={"QT_SCALE_FACTOR": scale})
+                time.sleep(1.0)  # the window manager's frame, and the move after it
+                x, y, w, h = program.frame_rectangle()
+                self.assertTrue(0 <= x and 0 <= y and x + w <= width and y + h <= height,
+                                "frame %dx%d at %d,%d on a %dx%d screen" % (w, h, x, y, width, height))
+                program.close_with_alt_f4()
+                self.assertEqual(program.end(), 0)
+
 
 if __name__ == "__main__":
     QUARNEL = os.path.abspath(sys.argv.pop(1))

@@ -1,6 +1,7 @@
 #include "qt_main_window.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -140,6 +141,16 @@ QString Title(int percent) {
   return percent < 0 ? caption : QStringLiteral("%1% \u2013 %2").arg(percent).arg(caption);
 }
 
+// Screen readers are to meet the main window as a window, not as the
+// "filler" a plain widget is to them. Qt's accessibility cache owns what a
+// factory makes.
+QAccessibleInterface* MainWindowAccessible(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType() || object->objectName() != QLatin1String("mainWindow")) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 std::unique_ptr<MainWindowView> MakeMainWindowView(MainWindow& window) {
@@ -149,6 +160,11 @@ std::unique_ptr<MainWindowView> MakeMainWindowView(MainWindow& window) {
 QtMainWindowView::QtMainWindowView(MainWindow& window) : window_(window) {
   const MainWindowDesign& design = kMainWindowDesign;
   const bool light = LightTheme();
+  static const bool accessible = [] {
+    QAccessible::installFactory(MainWindowAccessible);
+    return true;
+  }();
+  (void)accessible;
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(Title(-1));
   setFont(FontOf(design.font));
@@ -258,7 +274,9 @@ void QtMainWindowView::PlaceOnScreen() {
   QRect wanted(outer.left, outer.top, outer.width, outer.height);
   const QSize frame = placed_ ? frameGeometry().size() - geometry().size() : QSize();
   if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    const QRect free = shown->availableGeometry();
+    // A pixel to spare: at a fractional scale the frame's device pixels
+    // round to the window's pixels either way.
+    const QRect free = shown->availableGeometry().adjusted(0, 0, -1, -1);
     wanted.setSize(wanted.size().boundedTo(free.size()));
     wanted.moveLeft(std::clamp(wanted.left(), free.left(), free.right() + 1 - wanted.width()));
     wanted.moveTop(std::clamp(wanted.top(), free.top(), free.bottom() + 1 - wanted.height()));
