@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "path_parts.h"
 #include "platform/desktop.h"
 #include "problems_text.h"
 
@@ -43,7 +44,10 @@ void MainWindow::Start() {
 
 void MainWindow::ConvertGiven(const std::vector<std::string>& files) {
   if (running_ || files.empty()) return;
-  Convert(files, view_->Normalise());
+  // Listed, converted and told as the dialog gives them: in full.
+  std::vector<std::string> absolute;
+  for (const std::string& file : files) absolute.push_back(AbsolutePath(file));
+  Convert(absolute, view_->Normalise());
 }
 
 void MainWindow::Cancel() {

@@ -172,7 +172,7 @@ class AccessibleWindow(unittest.TestCase):
         fifo.finish()
         lines = text_of(summary).split("\n")
         self.assertEqual(lines[0], "Stopped: 1 of 2 files converted before the stop.")
-        self.assertTrue(lines[1].startswith("slow.xyz: interrupted; "), lines[1])
+        self.assertTrue(lines[1].startswith(self.path("slow.xyz") + ": interrupted; "), lines[1])
         self.assertEqual(window.name, CAPTION)
         with open(self.path("slow.vtk")) as f:
             self.assertEqual(f.read(), "the earlier output\n")
