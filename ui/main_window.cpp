@@ -91,10 +91,10 @@ void MainWindow::Convert(const std::vector<std::string>& files, bool normalise) 
     showProgress();
     report.outcome = run_(files, normalise, events, stop_);
   }
-  Report(files, report);
+  Report(report);
 }
 
-void MainWindow::Report(const std::vector<std::string>& /*files*/, const RunReport& report) {
+void MainWindow::Report(const RunReport& report) {
   const RunOutcome& outcome = report.outcome;
   // The stopped file is told in the summary, not as a problem.
   std::span<const quarnel::ConversionProblem> problems = outcome.problems;

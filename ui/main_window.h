@@ -40,7 +40,7 @@ class MainWindow {
 
  private:
   void Convert(const std::vector<std::string>& files, bool normalise);
-  void Report(const std::vector<std::string>& files, const RunReport& report);
+  void Report(const RunReport& report);
 
   ConversionRun run_;
   std::unique_ptr<MainWindowView> view_;

@@ -16,6 +16,8 @@ RunProgress::RunProgress(std::vector<std::uint64_t> sizes, bool normalise)
       normalise_(normalise),
       searched_(sizes_.size(), 0),
       converted_(sizes_.size(), 0),
+      searchedDone_(sizes_.size(), !normalise),
+      convertedDone_(sizes_.size(), false),
       current_(static_cast<std::int32_t>(sizes_.size()) - 1),
       searching_(normalise) {}
 
@@ -26,10 +28,11 @@ void RunProgress::Read(const quarnel::ReadProgress& progress) {
     // The search is over: every file was read through once.
     searching_ = false;
     searched_ = sizes_;
+    searchedDone_.assign(sizes_.size(), true);
   }
   current_ = progress.position;
-  auto& done = progress.minimumSearch ? searched_ : converted_;
-  done[i] = std::min(progress.bytesRead, sizes_[i]);
+  auto& read = progress.minimumSearch ? searched_ : converted_;
+  read[i] = std::min(progress.bytesRead, sizes_[i]);
 }
 
 void RunProgress::FileConverted(std::int32_t position) {
@@ -37,21 +40,30 @@ void RunProgress::FileConverted(std::int32_t position) {
   if (i >= sizes_.size()) return;
   searching_ = false;
   searched_ = sizes_;
+  searchedDone_.assign(sizes_.size(), true);
   converted_[i] = sizes_[i];
-  ++filesDone_;
+  convertedDone_[i] = true;
   current_ = position - 1;
 }
 
-std::uint64_t RunProgress::Done() const {
-  return std::accumulate(searched_.begin(), searched_.end(), std::uint64_t{0}) * (normalise_ ? 1 : 0) +
-         std::accumulate(converted_.begin(), converted_.end(), std::uint64_t{0});
+double RunProgress::Share(const std::vector<std::uint64_t>& read, const std::vector<bool>& done) const {
+  if (sizes_.empty()) return 1.0;
+  if (std::ranges::find(sizes_, std::uint64_t{0}) == sizes_.end()) {
+    const auto total = std::accumulate(sizes_.begin(), sizes_.end(), std::uint64_t{0});
+    return static_cast<double>(std::accumulate(read.begin(), read.end(), std::uint64_t{0})) /
+           static_cast<double>(total);
+  }
+  double files = 0;
+  for (std::size_t i = 0; i < sizes_.size(); ++i) {
+    files += sizes_[i] == 0 ? (done[i] ? 1.0 : 0.0) : static_cast<double>(read[i]) / static_cast<double>(sizes_[i]);
+  }
+  return files / static_cast<double>(sizes_.size());
 }
 
 int RunProgress::Percent() const {
-  const std::uint64_t total =
-      std::accumulate(sizes_.begin(), sizes_.end(), std::uint64_t{0}) * (normalise_ ? 2 : 1);
-  if (total == 0) return sizes_.empty() ? 100 : static_cast<int>(filesDone_ * 100 / sizes_.size());
-  return static_cast<int>(std::min<std::uint64_t>(100, Done() * 100 / total));
+  const double converted = Share(converted_, convertedDone_);
+  const double share = normalise_ ? (Share(searched_, searchedDone_) + converted) / 2 : converted;
+  return std::clamp(static_cast<int>(share * 100), 0, 100);
 }
 
 std::string RunProgress::Text(std::span<const std::string> paths) const {

@@ -1,6 +1,7 @@
 // How far a run has come, by the bytes of all its files: each file is read
 // once to convert it and, when normalising, once before that in the search
-// for the minima. Files of unknown size (pipes) count by the number done.
+// for the minima. Where a file's size is unknown (a pipe), every file counts
+// alike instead, such a file as done or not.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +25,15 @@ class RunProgress {
   std::string Text(std::span<const std::string> paths) const;
 
  private:
-  std::uint64_t Done() const;
+  // The share of one pass over the files done, from 0 to 1.
+  double Share(const std::vector<std::uint64_t>& read, const std::vector<bool>& done) const;
 
   std::vector<std::uint64_t> sizes_;
   bool normalise_;
   std::vector<std::uint64_t> searched_, converted_;  // bytes, per file
+  std::vector<bool> searchedDone_, convertedDone_;
   std::int32_t current_;
   bool searching_;
-  std::size_t filesDone_ = 0;
 };
 
 // The sizes of `paths` as the file system tells them, 0 where it cannot.

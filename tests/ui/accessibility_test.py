@@ -4,7 +4,9 @@ accessibility tree (at-spi): the main window is a frame; every control has
 its role and a name; during a run the progress bar holds the share done,
 the title the percentage, START is unavailable and Cancel available; Cancel
 pressed through its action stops the run, and the summary says so; an
-error box and a warning box tell themselves apart.
+error box and a warning box tell themselves apart. On the same session bus,
+the program's entry in a dock is told the run's progress (the launcher
+entry signal), and told when it is over.
 
 Usage (through under_window_manager.sh and with_accessibility_bus.sh):
 accessibility_test.py QUARNEL
@@ -14,24 +16,15 @@ import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 import pyatspi
 
+from program_support import HeldFifo, wait_until
+
 QUARNEL = None
 CAPTION = "Quarnel conversion Tool for ParaView"
-
-
-def wait_until(condition, seconds=15.0, step=0.1):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
 
 
 def nodes(root):
@@ -58,6 +51,18 @@ def find(root, role, name=None):
     return None
 
 
+def launcher_updates(monitor_output):
+    """(progress, visible) of each launcher entry update dbus-monitor saw."""
+    updates = []
+    for signal in monitor_output.split("signal time=")[1:]:
+        if "member=Update" not in signal:
+            continue
+        progress = re.search(r'"progress"\s+variant\s+double ([0-9.e+-]+)', signal)
+        visible = re.search(r'"progress-visible"\s+variant\s+boolean (true|false)', signal)
+        updates.append((float(progress.group(1)), visible.group(1) == "true"))
+    return updates
+
+
 def sensitive(node):
     return node.getState().contains(pyatspi.STATE_SENSITIVE)
 
@@ -70,8 +75,8 @@ def text_of(node):
 class Program:
     """`quarnel ARGS...` in `folder`, and its accessible application."""
 
-    def __init__(self, folder, *arguments):
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", NO_AT_BRIDGE="0")
+    def __init__(self, folder, *arguments, environment=None):
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", NO_AT_BRIDGE="0", **(environment or {}))
         self.process = subprocess.Popen([QUARNEL, *arguments], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.application = wait_until(self._application)
@@ -95,30 +100,6 @@ class Program:
         self.process.wait()
 
 
-class HeldFifo:
-    """A FIFO whose writer sends one point line and stays silent until the
-    reader goes."""
-
-    def __init__(self, path):
-        os.mkfifo(path)
-        self.release = threading.Event()
-        self.thread = threading.Thread(target=self._write, args=(path,), daemon=True)
-        self.thread.start()
-
-    def _write(self, path):
-        try:
-            with open(path, "w") as fifo:
-                fifo.write("1 2 3\n")
-                fifo.flush()
-                self.release.wait(60)
-        except OSError:
-            pass
-
-    def finish(self):
-        self.release.set()
-        self.thread.join(5)
-
-
 class AccessibleWindow(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp()
@@ -136,8 +117,8 @@ class AccessibleWindow(unittest.TestCase):
         with open(self.path(name), "w") as f:
             f.write(text)
 
-    def start(self, *arguments):
-        program = Program(self.folder, *arguments)
+    def start(self, *arguments, environment=None):
+        program = Program(self.folder, *arguments, environment=environment)
         self.programs.append(program)
         return program
 
@@ -145,6 +126,10 @@ class AccessibleWindow(unittest.TestCase):
         self.write("done.xyz", "1 2 3\n")
         self.write("slow.vtk", "the earlier output\n")
         fifo = HeldFifo(self.path("slow.xyz"))
+        monitor = subprocess.Popen(["dbus-monitor", "--session",
+                                    "type='signal',interface='com.canonical.Unity.LauncherEntry'"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        time.sleep(0.5)  # its match in place
         # The run goes from the last file to the first: done.xyz is
         # converted, then the run waits on slow.xyz.
         program = self.start("slow.xyz", "done.xyz")
@@ -176,16 +161,38 @@ class AccessibleWindow(unittest.TestCase):
         self.assertEqual(window.name, CAPTION)
         with open(self.path("slow.vtk")) as f:
             self.assertEqual(f.read(), "the earlier output\n")
+        time.sleep(0.5)
+        monitor.terminate()
+        updates = launcher_updates(monitor.communicate(timeout=5)[0])
+        self.assertTrue(any(visible and 0 < progress < 1 for progress, visible in updates), updates)
+        self.assertTrue(updates and not updates[-1][1], "the dock's progress goes with the run: %s" % updates)
+
+    def german(self):
+        """The environment of a German user, with the locale made here (the
+        machine need not have it), or None where it cannot be made."""
+        folder = self.path("locales")
+        os.makedirs(folder)
+        made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(folder, "de_DE.UTF-8")],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if made.returncode not in (0, 1) or not os.path.isdir(os.path.join(folder, "de_DE.UTF-8")):
+            return None
+        return {"LOCPATH": folder, "LC_ALL": "de_DE.UTF-8", "LANGUAGE": "de"}
 
     def test_error_and_warning_boxes_sound_different(self):
         self.write("warned.xyz", "1 2 3\nnot a point\n4 5 6\n")
+        # A German user's box is English throughout, the system's error text
+        # in it too.
+        german = self.german()
         for argument, icon, lines in (("missing.xyz", "Error", "Problems"), ("warned.xyz", "Warning", "Warnings")):
             with self.subTest(box=icon):
-                program = self.start(argument)
+                program = self.start(argument, environment=german)
                 box = wait_until(lambda: find(program.application, "dialog", "Quarnel"))
                 self.assertIsNotNone(box, "a box came up")
                 self.assertIsNotNone(find(box, "image", icon), "its icon says " + icon)
-                self.assertIsNotNone(find(box, "list", lines))
+                entries = find(box, "list", lines)
+                self.assertIsNotNone(entries)
+                if argument == "missing.xyz" and german:
+                    self.assertIn("No such file or directory", entries[0].name)
                 program.end()
 
 

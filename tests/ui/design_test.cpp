@@ -48,7 +48,9 @@ TEST_F(DesignTest, EveryControlFollowsItsRow) {
     EXPECT_EQ(widget->geometry(), RectOf(row->place));
     const FontDesign font = row->font.value_or(kMainWindowDesign.font);
     EXPECT_EQ(widget->font().pixelSize(), font.height);
-    if (row->font) EXPECT_EQ(widget->font().family(), Q(row->font->name));
+    if (row->font) {
+      EXPECT_EQ(widget->font().family(), Q(row->font->name));
+    }
     if (row->colour) {
       const auto role = qobject_cast<QAbstractScrollArea*>(widget) ? QPalette::Base : QPalette::Window;
       EXPECT_EQ(widget->palette().color(role), ColorOf(*row->colour));
@@ -56,7 +58,9 @@ TEST_F(DesignTest, EveryControlFollowsItsRow) {
       EXPECT_EQ(QColor(drawn.pixel(drawn.width() - 2, drawn.height() - 2)), ColorOf(*row->colour));
     }
     EXPECT_EQ(widget->toolTip(), Q(row->hint));
-    if (row->tabOrder < 0) EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+    if (row->tabOrder < 0) {
+      EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       EXPECT_EQ(button->text(), Q(row->caption));
     } else if (auto* label = qobject_cast<QLabel*>(widget); label && !row->caption.empty()) {
@@ -65,7 +69,9 @@ TEST_F(DesignTest, EveryControlFollowsItsRow) {
     // Every control has a name a screen reader can say.
     const QString spoken = row->accessibleName.empty() ? Q(row->caption) : Q(row->accessibleName);
     EXPECT_FALSE(spoken.isEmpty());
-    if (!row->accessibleName.empty()) EXPECT_EQ(widget->accessibleName(), spoken);
+    if (!row->accessibleName.empty()) {
+      EXPECT_EQ(widget->accessibleName(), spoken);
+    }
   }
 }
 

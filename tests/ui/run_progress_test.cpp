@@ -35,7 +35,12 @@ TEST(RunProgress, FollowsTheRunFileByFile) {
         {Step::Read, 1, 0, 50, "Converting file 1 of 2: b.xyz"},
         {Step::Converted, 1, 0, 87, "Converting file 2 of 2: a.xyz"}}},
       {"sizes unknown (pipes): by the files done", {0, 0}, false,
-       {{Step::Read, 1, 5000, 0, "Converting file 1 of 2: b.xyz"}, {Step::Converted, 1, 0, 50, "Converting file 2 of 2: a.xyz"}}},
+       {{Step::Read, 1, 5000, 0, "Converting file 1 of 2: b.xyz"},
+        {Step::Converted, 1, 0, 50, "Converting file 2 of 2: a.xyz"}}},
+      {"one size unknown: every file alike", {0, 300}, false,
+       {{Step::Read, 1, 150, 25, "Converting file 1 of 2: b.xyz"},
+        {Step::Converted, 1, 0, 50, "Converting file 2 of 2: a.xyz"},
+        {Step::Read, 0, 5000, 50, "Converting file 2 of 2: a.xyz"}}},
       {"a file that grew is done at its size", {100, 100}, false, {{Step::Read, 1, 900, 50, "Converting file 1 of 2: b.xyz"}}},
   };
   for (const Case& c : cases) {

@@ -13,11 +13,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 from Xlib import X, display, protocol
+
+from program_support import HeldFifo, wait_until
 
 QUARNEL = None
 START_CENTRE = (88, 344)      # in the window, from its design
@@ -25,47 +26,8 @@ NORMIEREN_CENTRE = (56, 308)  # its box
 NORMIEREN_INSIDE = (51, 304, 9, 9)  # inside the box, where its tick is drawn
 
 
-def wait_until(condition, seconds=10.0, step=0.05):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
 def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
-
-
-class HeldFifo:
-    """A FIFO whose writer sends one point line and then stays silent until
-    released; with `open_writer=False` no writer comes at all."""
-
-    def __init__(self, path, open_writer=True):
-        self.path = path
-        os.mkfifo(path)
-        self.release = threading.Event()
-        self.thread = None
-        if open_writer:
-            self.thread = threading.Thread(target=self._write, daemon=True)
-            self.thread.start()
-
-    def _write(self):
-        try:
-            with open(self.path, "w") as fifo:
-                fifo.write("1 2 3\n")
-                fifo.flush()
-                self.release.wait()
-                fifo.write("4 5 6\n")
-        except OSError:
-            pass  # the reader went away
-
-    def finish(self):
-        self.release.set()
-        if self.thread:
-            self.thread.join(5)
 
 
 class Program:

@@ -28,6 +28,7 @@
 #include "application.h"
 #include "desktop.h"
 #include "dispatch.h"
+#include "launcher_progress.h"
 #include "main_window.h"
 #include "main_window_design.h"
 #include "open_dialog.h"
@@ -392,7 +393,11 @@ void QtMainWindowView::SetRunning(bool running) {
 }
 
 void QtMainWindowView::ShowProgress(int percent, const std::string& text) {
-  setWindowTitle(Title(percent));
+  if (percent != shownPercent_) {
+    shownPercent_ = percent;
+    setWindowTitle(Title(percent));
+    ShowLauncherProgress(percent);
+  }
   progressBar->setValue(std::max(percent, 0));
   progressBar->setFormat(percent < 0 ? QString() : QStringLiteral("%p%"));
   progressBar->setAccessibleDescription(QString::fromStdString(text));

@@ -65,5 +65,6 @@ class QtMainWindowView final : public QWidget, public MainWindowView {
   MainWindow& window_;
   RunSummary shown_;
   bool startHadFocus_ = false;
+  int shownPercent_ = -1;
   bool placed_ = false;
 };

@@ -87,6 +87,11 @@ Win32MainWindowView::Win32MainWindowView(MainWindow& window) : window_(window), 
   for (const auto& stop : stops) ordered.push_back(stop.second);
   frame_.SetFocusStops(ordered);
 
+  if (SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                 reinterpret_cast<void**>(taskbar_.Out()))) &&
+      FAILED(taskbar_->HrInit())) {
+    taskbar_.Reset();
+  }
   frame_.mayClose = [this] {
     bool mayClose = false;
     DispatchEvent([&] { mayClose = window_.MayClose(); });
@@ -173,6 +178,11 @@ void Win32MainWindowView::SetRunning(bool running) {
 
 void Win32MainWindowView::ShowProgress(int percent, const std::string& text) {
   SetWindowTextW(frame_.Handle(), Title(percent).c_str());
+  if (taskbar_.get() && percent < 0) {
+    taskbar_->SetProgressState(frame_.Handle(), TBPF_NOPROGRESS);
+  } else if (taskbar_.get()) {
+    taskbar_->SetProgressValue(frame_.Handle(), static_cast<ULONGLONG>(percent), 100);
+  }
   SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(std::max(percent, 0)), 0);
   SetWindowTextW(progressText_, Wide(text).c_str());
 }

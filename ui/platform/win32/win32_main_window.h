@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "main_window_view.h"
+#include "handles.h"
 #include "scrolling_window.h"
 
 class Win32MainWindowView final : public MainWindowView {
@@ -43,6 +45,8 @@ class Win32MainWindowView final : public MainWindowView {
   HWND progressText_ = nullptr;
   HWND summary_ = nullptr;
   HWND summaryLinks_ = nullptr;
+  // The window's button on the task bar, which shows the run's progress.
+  ComPtr<ITaskbarList3> taskbar_;
   RunSummary shown_;
   bool startHadFocus_ = false;
 };
