@@ -95,7 +95,7 @@ else
   for program in "$cross"/cli/*.exe "$cross"/ui/*.exe; do
     [ -f "$program" ] || continue
     foreign=$("$triple-objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' |
-              grep -viE '^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uxtheme|shlwapi|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|bcrypt|bcryptprimitives|ntdll|dwmapi|version|uuid)\.dll$' || true)
+              grep -viE '^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comctl32|comdlg32|uxtheme|shlwapi|oleacc|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+|bcrypt|bcryptprimitives|ntdll|dwmapi|version|uuid)\.dll$' || true)
     if [ -n "$foreign" ]; then
       echo "cross-test: $program needs DLLs that are not Windows' own: $foreign" >&2
       exit 1

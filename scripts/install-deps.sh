@@ -13,18 +13,22 @@ set -euo pipefail
 
 # The build: the programs (zlib for compressed inputs), the window (and the
 # GTK platform theme, through which it opens a GTK desktop's own file
-# dialog), the benchmarks' generator and micro-benchmarks (built by default).
-build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev qt6-gtk-platformtheme libbenchmark-dev)
+# dialog; Qt's SVG plugins, with which it draws its icon at any size), the
+# benchmarks' generator and micro-benchmarks (built by default).
+build=(g++ cmake make pkgconf zlib1g-dev qt6-base-dev qt6-gtk-platformtheme libqt6svg6 libbenchmark-dev)
 # The test suite: GoogleTest, the window on a virtual X server, VTK's own
 # legacy reader, groff for the manual pages, clang for the brief fuzz run,
 # openbox and xprop for the window under a window manager, xdotool and
-# python3-xlib for real X input and the window manager's view, the desktop-file
+# python3-xlib for real X input and the window manager's view, a session bus,
+# at-spi and pyatspi for the window's accessible tree (and German locale
+# data with glibc's German texts, for a German user's session), the desktop-file
 # checkers and ImageMagick for the icons; XFS (a power cut), exFAT through
 # FUSE (no nameless files, names blind to case), and the ACL and attribute
 # tools for the tests of how outputs are put in place.
 tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-base
        clang libclang-rt-14-dev openbox x11-utils imagemagick appstream desktop-file-utils
-       xfsprogs exfat-fuse exfatprogs acl attr xdotool python3-xlib)
+       xfsprogs exfat-fuse exfatprogs acl attr xdotool python3-xlib dbus-daemon at-spi2-core python3-pyatspi
+       locales libc-l10n)
 # Optional: bench/run.sh (mawk, GNU time); scripts/screenshot.sh needs no
 # more than the tests do.
 tools=(mawk time)

@@ -1,21 +1,61 @@
 #include "startup.h"
 
-#include "Unit1.h"
+#include <cstdio>
+#include <exception>
+#include <memory>
 
-int QuarnelMain(const std::vector<std::string>& files) {
-  try {
-    Application->Initialize();
-    Application->Title = "Quarnel";
-    Application->CreateForm(Form1);
-    if (!files.empty()) {
-      TForm1* form = Form1;
-      Application->Post([form, files] { form->ConvertGiven(files); });
+#include "main_window.h"
+#include "platform/application.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quarnel [FILE...]\n"
+    "The Quarnel window: converts point files (.xyz and the like) into legacy VTK\n"
+    "files for ParaView. Files given are converted at once, as one run; START\n"
+    "asks for more. Each output lies beside its input, named with .vtk.\n"
+    "\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "  --          what follows is files, also names that start with '-'\n"
+    "\n"
+    "quarnel-convert does the same without a window (see quarnel-convert --help).\n";
+
+}  // namespace
+
+StartRequest ReadArguments(const std::vector<std::string>& arguments) {
+  StartRequest request;
+  bool options = true;
+  for (const std::string& argument : arguments) {
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && argument == "--help") {
+      return {.printed = kUsage};
+    } else if (options && argument == "--version") {
+      return {.printed = "quarnel " QUARNEL_VERSION "\n"};
+    } else {
+      request.files.push_back(argument);
     }
-    Application->Run();
-  } catch (const Exception& E) {
-    Application->ShowException(E);
+  }
+  return request;
+}
+
+int QuarnelMain(const std::vector<std::string>& arguments) {
+  const StartRequest request = ReadArguments(arguments);
+  if (!request.printed.empty()) {
+    std::fputs(request.printed.c_str(), stdout);
+    return 0;
+  }
+  try {
+    Application application;
+    MainWindow window;
+    window.View().Show();
+    if (!request.files.empty()) application.Post([&window, files = request.files] { window.ConvertGiven(files); });
+    application.Run();
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), BoxKind::Error);
   } catch (...) {
-    Application->ShowException(Exception(""));
+    ShowMessageBox("", BoxKind::Error);
   }
   return 0;
 }

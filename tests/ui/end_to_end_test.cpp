@@ -46,7 +46,7 @@ TEST_F(EndToEndTest, ConvertsTheChosenFilesWithAndWithoutNormieren) {
   MakeFile("b.xyz", "-1,10,0.5\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.normieren ? "normieren" : "as read");
-    qobject_cast<QCheckBox*>(Control("Normieren"))->setChecked(c.normieren);
+    qobject_cast<QCheckBox*>(Control("normaliseBox"))->setChecked(c.normieren);
 
     ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/a.xyz", Folder() + "/b.xyz"))});
 
@@ -61,16 +61,15 @@ TEST_F(EndToEndTest, ConvertsTheChosenFilesWithAndWithoutNormieren) {
 }
 
 // Taken from the run: the file goes between the dialog and the run.
-void GoesBeforeTheRun(const QString& path) {
-  ConversionRun = [path, run = ConversionRun](std::span<const std::string> paths, bool normalize,
-                                             const quarnel::FileConvertedHandler& done) {
+void GoesBeforeTheRun(ConversionRun& run, const QString& path) {
+  run = [path](std::span<const std::string> paths, bool normalise, const RunEvents& events, std::atomic<bool>& stop) {
     QFile::remove(path);
-    return run(paths, normalize, done);
+    return ConvertOnWorker(paths, normalise, events, stop);
   };
 }
 
 TEST_F(EndToEndTest, AMissingInputIsReportedAfterTheRun) {
-  GoesBeforeTheRun(MakeFile("missing.xyz"));
+  GoesBeforeTheRun(run_, MakeFile("missing.xyz"));
   QString caption, text;
   ClickStart({Choose(Folder() + "/missing.xyz"), ReadMessageBox(&caption, &text)});
   EXPECT_EQ(caption, "Quarnel");
@@ -94,7 +93,7 @@ TEST_F(EndToEndTest, WarningsAreListedWithTheProblemsOfTheRun) {
   EXPECT_TRUE(text.startsWith(Folder() + "/header.xyz: warning: line 2 \"X Y Z\" holds text"))
       << text.toStdString();
 
-  GoesBeforeTheRun(MakeFile("missing.xyz"));
+  GoesBeforeTheRun(run_, MakeFile("missing.xyz"));
   ClickStart({Choose(QString(R"("%1" "%2")").arg(Folder() + "/missing.xyz", Folder() + "/header.xyz")),
               ReadMessageBox(&caption, &text)});
   const QStringList lines = text.split('\n');

@@ -26,7 +26,7 @@ class FileDialogTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ConversionRun = [this](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
+    standIn_ = [this](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
       given_.assign(paths.begin(), paths.end());
       for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) done(p);
       return std::vector<quarnel::ConversionProblem>{};

@@ -25,15 +25,15 @@ class KeyboardTest : public WindowTest {
 };
 
 TEST_F(KeyboardTest, TabVisitsStartNormierenAndTheListOnly) {
-  EXPECT_EQ(Focused(), "START") << "the first in the tab order has the focus at start";
+  EXPECT_EQ(Focused(), "startButton") << "the first in the tab order has the focus at start";
   QStringList visited;
   for (int i = 0; i < 6; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << Focused();
   }
-  EXPECT_EQ(visited, (QStringList{"Normieren", "ListBox1", "START", "Normieren", "ListBox1", "START"}));
+  EXPECT_EQ(visited, (QStringList{"normaliseBox", "waitingList", "startButton", "normaliseBox", "waitingList", "startButton"}));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(Focused(), "ListBox1");
+  EXPECT_EQ(Focused(), "waitingList");
 }
 
 TEST_F(KeyboardTest, ReturnEnterAndSpacePressTheFocusedStart) {
@@ -45,20 +45,20 @@ TEST_F(KeyboardTest, ReturnEnterAndSpacePressTheFocusedStart) {
   for (const Case c : {Case{Qt::Key_Return, Qt::NoModifier}, Case{Qt::Key_Enter, Qt::NoModifier},
                        Case{Qt::Key_Enter, Qt::KeypadModifier}, Case{Qt::Key_Space, Qt::NoModifier}}) {
     SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers.toInt());
-    Control("START")->setFocus();
+    Control("startButton")->setFocus();
     ModalDriver driver({Cancel()});
-    QTest::keyClick(Control("START"), c.key, c.modifiers);
+    QTest::keyClick(Control("startButton"), c.key, c.modifiers);
     EXPECT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
   }
 }
 
 TEST_F(KeyboardTest, SpaceTicksNormieren) {
-  auto* box = qobject_cast<QCheckBox*>(Control("Normieren"));
+  auto* box = qobject_cast<QCheckBox*>(Control("normaliseBox"));
   box->setFocus();
   QTest::keyClick(box, Qt::Key_Space);
-  EXPECT_TRUE(form_->Normieren->Checked());
+  EXPECT_TRUE(View().Normalise());
   QTest::keyClick(box, Qt::Key_Space);
-  EXPECT_FALSE(form_->Normieren->Checked());
+  EXPECT_FALSE(View().Normalise());
 }
 
 }  // namespace

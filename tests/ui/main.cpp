@@ -13,8 +13,6 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-  TApplication application;
-  application.Initialize();
-  application.Title = "Quarnel";
+  const Application application;
   return RUN_ALL_TESTS();
 }

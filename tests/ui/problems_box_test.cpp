@@ -24,7 +24,7 @@ TEST_F(ProblemsBoxTest, FitsTheScreenAtAnyCountWithOkInView) {
   };
   for (const Case c : {Case{1, 20}, Case{60, 40}, Case{500, 300}}) {
     SCOPED_TRACE(std::to_string(c.problems) + " problems");
-    ConversionRun = EveryFileFails("cannot be read");
+    standIn_ = EveryFileFails("cannot be read");
     const QString typed = MakeQuotedFiles(c.problems, c.pathLength);
 
     QStringList entries;
@@ -77,7 +77,7 @@ TEST_F(ProblemsBoxTest, CopiesAllItsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     QGuiApplication::clipboard()->clear();
-    ConversionRun = EveryFileFails("cannot be read");
+    standIn_ = EveryFileFails("cannot be read");
     QStringList entries;
     QString copied;
     bool stillOpen = false;
@@ -96,7 +96,7 @@ TEST_F(ProblemsBoxTest, CopiesAllItsLines) {
 // A name that is not UTF-8 reads as Latin-1, as the dialog lists it, not
 // as replacement characters; UTF-8 names on other lines stay UTF-8.
 TEST_F(ProblemsBoxTest, NamesReadAsTheDialogShowsThem) {
-  ConversionRun = [](std::span<const std::string>, bool, const quarnel::FileConvertedHandler&) {
+  standIn_ = [](std::span<const std::string>, bool, const quarnel::FileConvertedHandler&) {
     return std::vector<quarnel::ConversionProblem>{{0, "/m/H\xF6he.xyz", "cannot be read"},
                                                    {1, "/m/Gr\xC3\xB6\xC3\x9F" "e.xyz", "cannot be read"}};
   };

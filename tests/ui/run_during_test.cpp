@@ -5,6 +5,7 @@
 // run at a point of the test's choosing for as long as it takes.
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,7 +84,7 @@ class RunDuringTest : public WindowTest {
   void RunWith(const QStringList& paths, std::function<void()> steps) {
     QStringList quoted;
     for (const QString& p : paths) quoted << '"' + p + '"';
-    DuringRun during(Control("START"), std::move(steps));
+    DuringRun during(Control("startButton"), std::move(steps));
     ClickStart({Choose(quoted.join(' '))});
   }
 };
@@ -108,8 +109,8 @@ TEST_F(RunDuringTest, InputDuringTheRunIsDropped) {
          QTest::keyClick(n, Qt::Key_Space);
        }},
   };
-  QWidget* start = Control("START");
-  QWidget* normieren = Control("Normieren");
+  QWidget* start = Control("startButton");
+  QWidget* normieren = Control("normaliseBox");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString path = Folder() + "/pipe.xyz";
@@ -131,7 +132,7 @@ TEST_F(RunDuringTest, InputDuringTheRunIsDropped) {
     }
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(normieren->isEnabled());
-    EXPECT_FALSE(form_->Normieren->Checked());
+    EXPECT_FALSE(View().Normalise());
     EXPECT_EQ(Window()->focusWidget(), start) << "START has the focus again";
     EXPECT_NE(FileText(Folder() + "/pipe.vtk").find("POINTS 1 float\r\n1.000000 2.000000 3.000000"),
               std::string::npos);
@@ -174,23 +175,42 @@ TEST_F(RunDuringTest, WindowPaintsAndListShrinksWhileTheRunGoesOn) {
   }
 }
 
-// Closing the window while a file is being read stops the run at its next
-// line: the file done before stays converted, the earlier output of the
-// interrupted file stays as it was, the file listed before it gets no turn,
-// nothing more is shown, and the window closes (the last one closed ends
-// the program).
-TEST_F(RunDuringTest, ClosingTheWindowStopsTheRun) {
+// Closing the window while a file is being read asks first. Going on
+// leaves the run alone; stopping stops it at its next line: the file done
+// before stays converted, the earlier output of the interrupted file stays
+// as it was, the file listed before it gets no turn, nothing more is shown,
+// and the window closes (the last one closed ends the program).
+TEST_F(RunDuringTest, ClosingTheWindowAsksAndStopsTheRun) {
   const QString first = MakeFile("first.xyz");
   const QString interrupted = Folder() + "/big.xyz";
   const QString done = MakeFile("done.xyz", "4 5 6\n");
   const QString earlier = MakeFile("big.vtk", "earlier output\n");
   Pipe pipe(interrupted);
+  const auto answer = [](const char* button) {
+    return [button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr) << "a question, not a " << modal->metaObject()->className();
+      EXPECT_EQ(box->windowTitle(), "Quarnel");
+      EXPECT_EQ(box->defaultButton()->text(), "Stop and close");
+      for (QAbstractButton* b : box->buttons()) {
+        if (b->text() == button) b->click();
+      }
+    };
+  };
 
   RunWith({first, interrupted, done}, [&] {
     ASSERT_TRUE(WaitUntil([&] { return pipe.Opened(); }));
     ASSERT_TRUE(WaitUntil([&] { return List()->count() == 2; }));
+    {
+      ModalDriver question({answer("Go on converting")});
+      EXPECT_FALSE(Window()->close());
+    }
+    EXPECT_TRUE(Window()->isVisible());
     for (int i = 0; i < 1000; ++i) pipe.Write("1 2 3\n");
-    EXPECT_FALSE(Window()->close()) << "the window waits for the run to stop";
+    {
+      ModalDriver question({answer("Stop and close")});
+      EXPECT_FALSE(Window()->close()) << "the window waits for the run to stop";
+    }
     pipe.Write("7 8 9\n");
     pipe.Close();
   });

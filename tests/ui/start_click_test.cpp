@@ -30,10 +30,10 @@ QString Quoted(const QStringList& names) {
 
 TEST_F(StartClickTest, CancelLeavesEverything) {
   const QString file = MakeFile("scan.xyz");
-  form_->ListBox1->Items = {"left over"};
-  qobject_cast<QCheckBox*>(Control("Normieren"))->setChecked(true);
+  View().SetWaiting({"left over"});
+  qobject_cast<QCheckBox*>(Control("normaliseBox"))->setChecked(true);
   bool ran = false;
-  ConversionRun = [&](auto, bool, const auto&) {
+  standIn_ = [&](auto, bool, const auto&) {
     ran = true;
     return std::vector<quarnel::ConversionProblem>{};
   };
@@ -42,7 +42,7 @@ TEST_F(StartClickTest, CancelLeavesEverything) {
 
   EXPECT_FALSE(ran);
   EXPECT_EQ(ListedItems(), QStringList{"left over"});
-  EXPECT_TRUE(form_->Normieren->Checked());
+  EXPECT_TRUE(View().Normalise());
   EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"scan.xyz"});
 }
 
@@ -63,12 +63,12 @@ TEST_F(StartClickTest, ListEmptiesFromTheBottomAsFilesFinish) {
     SCOPED_TRACE(c.names.join(' ').toStdString() + (c.normieren ? " normieren" : ""));
     QStringList paths;
     for (const QString& name : c.names) paths << MakeFile(name);
-    qobject_cast<QCheckBox*>(Control("Normieren"))->setChecked(c.normieren);
+    qobject_cast<QCheckBox*>(Control("normaliseBox"))->setChecked(c.normieren);
 
     std::vector<std::string> given;
     bool normalizeGiven = !c.normieren;
     std::vector<std::int32_t> positions;
-    ConversionRun = [&](std::span<const std::string> run, bool normalize, const quarnel::FileConvertedHandler& done) {
+    standIn_ = [&](std::span<const std::string> run, bool normalize, const quarnel::FileConvertedHandler& done) {
       given.assign(run.begin(), run.end());
       normalizeGiven = normalize;
       // Before the first file is done (the minimum search included) the
@@ -99,7 +99,7 @@ TEST_F(StartClickTest, CurrentDirectoryBecomesTheChosenFilesFolder) {
   const QString file = MakeFile("scans/hill.xyz");
   const QString folder = QFileInfo(file).canonicalPath();
   QString duringRun;
-  ConversionRun = [&](auto, bool, const quarnel::FileConvertedHandler& done) {
+  standIn_ = [&](auto, bool, const quarnel::FileConvertedHandler& done) {
     duringRun = QDir::currentPath();
     done(0);
     return std::vector<quarnel::ConversionProblem>{};
@@ -119,14 +119,13 @@ TEST_F(StartClickTest, ExceptionEndingTheRunIsShownAndTheWindowGoesOn) {
     QString shown;
   };
   const Case cases[] = {
-      {[] { throw Exception("disk on fire"); }, "disk on fire"},
       {[] { throw std::runtime_error("out of luck"); }, "out of luck"},
       {[] { throw 7; }, ""},
   };
   const QStringList paths = {MakeFile("a.xyz"), MakeFile("b.xyz"), MakeFile("c.xyz")};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.toStdString());
-    ConversionRun = [&](std::span<const std::string> run, bool, const quarnel::FileConvertedHandler& done) {
+    standIn_ = [&](std::span<const std::string> run, bool, const quarnel::FileConvertedHandler& done) {
       done(static_cast<std::int32_t>(run.size()) - 1);
       c.raise();
       return std::vector<quarnel::ConversionProblem>{};
@@ -146,7 +145,7 @@ TEST_F(StartClickTest, ExceptionEndingTheRunIsShownAndTheWindowGoesOn) {
 
 TEST_F(StartClickTest, ProblemsOfTheRunAreListedInOneBoxAfterIt) {
   const QStringList paths = {MakeFile("a.xyz"), MakeFile("b.xyz"), MakeFile("c.xyz")};
-  ConversionRun = [&](std::span<const std::string> run, bool, const quarnel::FileConvertedHandler& done) {
+  standIn_ = [&](std::span<const std::string> run, bool, const quarnel::FileConvertedHandler& done) {
     for (auto p = static_cast<std::int32_t>(run.size()) - 1; p >= 0; --p) done(p);
     return std::vector<quarnel::ConversionProblem>{{2, run[2], "cannot be read"}, {0, run[0], "cannot be written"}};
   };
@@ -161,7 +160,7 @@ TEST_F(StartClickTest, ProblemsOfTheRunAreListedInOneBoxAfterIt) {
 
 TEST_F(StartClickTest, SecondStartOffersStarXyzAgain) {
   const QString file = MakeFile("scan.xyz");
-  ConversionRun = [](auto, bool, const quarnel::FileConvertedHandler& done) {
+  standIn_ = [](auto, bool, const quarnel::FileConvertedHandler& done) {
     done(0);
     return std::vector<quarnel::ConversionProblem>{};
   };

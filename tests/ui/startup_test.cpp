@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "Unit1.h"
 #include "window_fixture.h"
 #include "startup.h"
 
@@ -31,7 +30,7 @@ QProcessEnvironment Environment(bool display) {
 }
 
 TEST(StartUp, FailureWithoutADisplayEndsWithExitCodeZero) {
-  const QStringList argumentSets[] = {{}, {"-platform", "offscreen"}, {"scan.xyz", "--help"}};
+  const QStringList argumentSets[] = {{}, {"-platform", "offscreen"}, {"scan.xyz", "-reverse"}};
   for (const QStringList& arguments : argumentSets) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     QProcess program;
@@ -42,6 +41,28 @@ TEST(StartUp, FailureWithoutADisplayEndsWithExitCodeZero) {
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardError().contains("DISPLAY"));
   }
+}
+
+// --help and --version answer without a window, so also without a display;
+// anything after `--` is a file, whatever it looks like.
+TEST(StartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
+  const std::pair<QStringList, QString> cases[] = {
+      {{"--help"}, "Usage: quarnel [FILE...]"},
+      {{"scan.xyz", "--version"}, "quarnel 1.0.0.0\n"},
+  };
+  for (const auto& [arguments, printed] : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QProcess program;
+    program.setProcessEnvironment(Environment(false));
+    program.start(QUARNEL_EXECUTABLE, arguments);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).startsWith(printed));
+    EXPECT_EQ(program.readAllStandardError(), "") << "no window was tried";
+  }
+  const StartRequest files = ReadArguments({"a.xyz", "--", "--help", "-v"});
+  EXPECT_EQ(files.printed, "");
+  EXPECT_EQ(files.files, (std::vector<std::string>{"a.xyz", "--help", "-v"}));
 }
 
 // A display that is named but does not answer: Qt would abort; the program
@@ -101,7 +122,7 @@ TEST(StartUp, RunsTheMainWindowUntilItIsClosed) {
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == "Form1" && widget->isVisible()) {
+      if (widget->objectName() == "mainWindow" && widget->isVisible()) {
         caption = widget->windowTitle();
         widget->close();
       }
@@ -109,11 +130,8 @@ TEST(StartUp, RunsTheMainWindowUntilItIsClosed) {
   });
   closer.start(10);
   EXPECT_EQ(QuarnelMain(), 0);
-  EXPECT_NE(Form1, nullptr);
   EXPECT_EQ(caption, "Quarnel conversion Tool for ParaView");
-  EXPECT_EQ(Application->Title, "Quarnel");
   EXPECT_EQ(QCoreApplication::applicationName(), "Quarnel");
-  Form1 = nullptr;
 }
 
 std::string FileText(const QString& path) {
@@ -136,7 +154,10 @@ TEST(StartUp, GivenFilesAreConvertedAndTheWindowStaysOpen) {
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() != "Form1" || !widget->isVisible() || !QFile::exists(dir.filePath("a.vtk"))) continue;
+      if (widget->objectName() != "mainWindow" || !widget->isVisible() || !QFile::exists(dir.filePath("a.vtk")) ||
+          !widget->findChild<QWidget*>("startButton")->isEnabled()) {
+        continue;
+      }
       QTest::qWait(100);  // a box or dialog would come up meanwhile
       openAfterRun = widget->isVisible();
       widget->close();
@@ -150,7 +171,6 @@ TEST(StartUp, GivenFilesAreConvertedAndTheWindowStaysOpen) {
   EXPECT_TRUE(openAfterRun);
   EXPECT_NE(FileText(dir.filePath("a.vtk")).find("POINTS 1 float\r\n5.000000 6.000000 7.000000"), std::string::npos);
   EXPECT_NE(FileText(dir.filePath("b.vtk")).find("POINTS 1 float\r\n1.000000 2.000000 3.000000"), std::string::npos);
-  Form1 = nullptr;
 }
 
 // The program started with a file name relative to its working folder, as

@@ -21,6 +21,9 @@ namespace {
 constexpr int kPollMs = 10;
 constexpr int kModalWatchdogMs = 10000;
 constexpr int kRowHeight = 17;
+// The drivers alive, the latest last: only it acts, so that a test can
+// answer a dialog that comes up during another's.
+std::vector<const ModalDriver*> liveDrivers;
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& done, int watchdogMs) {
@@ -33,17 +36,19 @@ bool WaitUntil(const std::function<bool()>& done, int watchdogMs) {
 }
 
 ModalDriver::ModalDriver(std::vector<Action> actions) : actions_(actions.begin(), actions.end()) {
+  liveDrivers.push_back(this);
   connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
   timer_.start(kPollMs);
 }
 
 ModalDriver::~ModalDriver() {
+  std::erase(liveDrivers, this);
   EXPECT_TRUE(actions_.empty()) << actions_.size() << " expected modal dialog(s) never came up";
 }
 
 void ModalDriver::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !modal->isVisible()) return;
+  if (!modal || !modal->isVisible() || liveDrivers.back() != this) return;
   if (modal == current_) {
     if (++pollsOnCurrent_ * kPollMs < kModalWatchdogMs) return;
     ADD_FAILURE() << "modal " << modal->metaObject()->className() << " still open";
@@ -106,7 +111,17 @@ ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look) {
   };
 }
 
-TConversionRun EveryFileFails(const std::string& message) {
+WindowTest::StandIn& WindowTest::StandIn::operator=(StandInRun standIn) {
+  run = [standIn = std::move(standIn)](std::span<const std::string> paths, bool normalise, const RunEvents& events,
+                                       std::atomic<bool>&) {
+    RunOutcome outcome;
+    outcome.problems = standIn(paths, normalise, events.fileConverted);
+    return outcome;
+  };
+  return *this;
+}
+
+StandInRun EveryFileFails(const std::string& message) {
   return [message](std::span<const std::string> paths, bool, const quarnel::FileConvertedHandler& done) {
     std::vector<quarnel::ConversionProblem> problems;
     for (auto p = static_cast<std::int32_t>(paths.size()) - 1; p >= 0; --p) {
@@ -130,34 +145,28 @@ QString WindowTest::MakeQuotedFiles(int count, int length) const {
 
 void WindowTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-  savedRun_ = ConversionRun;
   savedCurrentDir_ = QDir::currentPath();
-  const QWidgetList before = QApplication::topLevelWidgets();
-  form_ = std::make_unique<TForm1>(Application);
-  Form1 = form_.get();
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (!before.contains(widget) && widget->objectName() == QLatin1String("Form1")) window_ = widget;
-  }
-  ASSERT_NE(window_, nullptr);
+  window_ = std::make_unique<MainWindow>(
+      [this](std::span<const std::string> paths, bool normalise, const RunEvents& events, std::atomic<bool>& stop) {
+        return run_(paths, normalise, events, stop);
+      });
   Window()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
 }
 
 void WindowTest::TearDown() {
-  Form1 = nullptr;
-  form_.reset();
-  ConversionRun = savedRun_;
+  window_.reset();
   QDir::setCurrent(savedCurrentDir_);
   // Qt cannot name files whose names are not UTF-8; remove them by bytes.
   std::error_code ignored;
   std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), ignored);
 }
 
-QWidget* WindowTest::Window() const { return window_; }
+QWidget* WindowTest::Window() const { return &View(); }
 
 QWidget* WindowTest::Control(const QString& name) const { return Window()->findChild<QWidget*>(name); }
 
-QListWidget* WindowTest::List() const { return qobject_cast<QListWidget*>(Control(QStringLiteral("ListBox1"))); }
+QListWidget* WindowTest::List() const { return qobject_cast<QListWidget*>(Control(QStringLiteral("waitingList"))); }
 
 QStringList WindowTest::ListedItems() const {
   QStringList items;
@@ -182,7 +191,7 @@ int WindowTest::RowsOnScreen() const {
 
 void WindowTest::ClickStart(std::vector<ModalDriver::Action> actions) {
   ModalDriver driver(std::move(actions));
-  qobject_cast<QPushButton*>(Control(QStringLiteral("START")))->click();
+  qobject_cast<QPushButton*>(Control(QStringLiteral("startButton")))->click();
 }
 
 QString WindowTest::MakeFile(const QString& name, const QByteArray& content) const {

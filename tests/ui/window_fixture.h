@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
+#include "main_window.h"
+#include "platform/qt/qt_main_window.h"
 
 class QLineEdit;
 class QListWidget;
@@ -70,8 +71,13 @@ ModalDriver::Action ReadMessageBox(QString* caption, QString* text);
 // Lets `look` examine the error box, then presses OK.
 ModalDriver::Action InErrorBox(std::function<void(ErrorBox&)> look);
 
+// A stand-in for the run, on the window's thread: it gets the paths and
+// the flag, tells each finished file (`done`) and returns the problems.
+using StandInRun = std::function<std::vector<quarnel::ConversionProblem>(
+    std::span<const std::string> paths, bool normalise, const quarnel::FileConvertedHandler& done)>;
+
 // A stand-in run that finishes every file and reports each with `message`.
-TConversionRun EveryFileFails(const std::string& message);
+StandInRun EveryFileFails(const std::string& message);
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -96,11 +102,19 @@ class WindowTest : public ::testing::Test {
   // returns their full paths quoted for the name box.
   QString MakeQuotedFiles(int count, int length) const;
 
-  std::unique_ptr<TForm1> form_;
+  QtMainWindowView& View() const { return static_cast<QtMainWindowView&>(window_->View()); }
+
+  // The run the window starts: the real one, until a test assigns a
+  // stand-in (or a whole run of its own to `run_`).
+  ConversionRun run_ = ConvertOnWorker;
+  struct StandIn {
+    ConversionRun& run;
+    StandIn& operator=(StandInRun standIn);
+  } standIn_{run_};
+
+  std::unique_ptr<MainWindow> window_;
 
  private:
   QTemporaryDir dir_;
-  QWidget* window_ = nullptr;
-  TConversionRun savedRun_;
   QString savedCurrentDir_;
 };

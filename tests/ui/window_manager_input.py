@@ -13,11 +13,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 from Xlib import X, display, protocol
+
+from program_support import HeldFifo, wait_until
 
 QUARNEL = None
 START_CENTRE = (88, 344)      # in the window, from its design
@@ -25,47 +26,8 @@ NORMIEREN_CENTRE = (56, 308)  # its box
 NORMIEREN_INSIDE = (51, 304, 9, 9)  # inside the box, where its tick is drawn
 
 
-def wait_until(condition, seconds=10.0, step=0.05):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
 def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
-
-
-class HeldFifo:
-    """A FIFO whose writer sends one point line and then stays silent until
-    released; with `open_writer=False` no writer comes at all."""
-
-    def __init__(self, path, open_writer=True):
-        self.path = path
-        os.mkfifo(path)
-        self.release = threading.Event()
-        self.thread = None
-        if open_writer:
-            self.thread = threading.Thread(target=self._write, daemon=True)
-            self.thread.start()
-
-    def _write(self):
-        try:
-            with open(self.path, "w") as fifo:
-                fifo.write("1 2 3\n")
-                fifo.flush()
-                self.release.wait()
-                fifo.write("4 5 6\n")
-        except OSError:
-            pass  # the reader went away
-
-    def finish(self):
-        self.release.set()
-        if self.thread:
-            self.thread.join(5)
 
 
 class Program:
@@ -106,12 +68,12 @@ class Program:
         return found
 
     def find_window(self, title):
-        """The program's first window whose title starts with `title`."""
+        """The program's first window whose title holds `title`."""
         found = self.find_windows(title)
         return found[0] if found else None
 
     def find_windows(self, title):
-        """The program's windows whose titles start with `title`."""
+        """The program's windows whose titles hold `title`."""
         found = []
         for window in self.windows():
             try:
@@ -119,7 +81,7 @@ class Program:
             except Exception:
                 continue
             text = name.value.decode(errors="replace") if name and isinstance(name.value, bytes) else ""
-            if text.startswith(title):
+            if title in text:  # a run puts its percentage before the caption
                 found.append(window)
         return found
 
@@ -154,6 +116,18 @@ class Program:
             time.sleep(0.02)
         return False
 
+    def frame_rectangle(self):
+        """The outer rectangle of the window with the window manager's frame,
+        on the screen, in the screen's pixels."""
+        window = self.window
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                break
+            window = parent
+        geometry = window.get_geometry()
+        return geometry.x, geometry.y, geometry.width, geometry.height
+
     def click(self, x, y):
         xdotool("mousemove", "--window", self.window.id, x, y)
         xdotool("click", "1")
@@ -173,6 +147,14 @@ class Program:
     def close_with_alt_f4(self):
         xdotool("windowactivate", "--sync", self.window.id)
         xdotool("key", "--clearmodifiers", "alt+F4")
+
+    def answer_stop(self):
+        """Answers the question a close during a run asks with its default
+        button, "Stop and close"."""
+        boxes = wait_until(lambda: [w for w in self.find_windows("Quarnel") if w.id != self.window.id], 10)
+        assert boxes, "a close during a run asks first"
+        xdotool("windowactivate", "--sync", boxes[0].id)
+        xdotool("key", "Return")
 
     def end(self, seconds=10):
         try:
@@ -247,6 +229,7 @@ class WindowUnderWindowManager(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: os.path.exists(self.path("done.vtk"))))
                 time.sleep(0.3)
                 program.close_with_alt_f4()
+                program.answer_stop()
                 code = program.end()
                 fifo.finish()
                 self.assertEqual(code, 0, "the program ended at once: " + program.output())
@@ -304,6 +287,22 @@ class WindowUnderWindowManager(unittest.TestCase):
             self.assertIn("POINTS 2 float", f.read())
         program.close_with_alt_f4()
         self.assertEqual(program.end(), 0)
+
+    def test_window_opens_inside_the_screen_at_any_scale(self):
+        # 1024 x 768 at twice the size is a screen of 512 x 384 for the
+        # window, smaller than its design: it opens smaller, inside it.
+        screen = display.Display().screen()
+        width, height = screen.width_in_pixels, screen.height_in_pixels
+        for scale in ("1.5", "2"):
+            with self.subTest(scale=scale):
+                program = self.start(environment={"QT_SCALE_FACTOR": scale})
+                time.sleep(1.0)  # the window manager's frame, and the move after it
+                x, y, w, h = program.frame_rectangle()
+                self.assertTrue(0 <= x and 0 <= y and x + w <= width and y + h <= height,
+                                "frame %dx%d at %d,%d on a %dx%d screen" % (w, h, x, y, width, height))
+                program.close_with_alt_f4()
+                self.assertEqual(program.end(), 0)
+
 
 if __name__ == "__main__":
     QUARNEL = os.path.abspath(sys.argv.pop(1))

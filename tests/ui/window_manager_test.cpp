@@ -31,13 +31,13 @@ bool Framed(const QWidget* window) {
 
 TEST_F(WindowManagerTest, MainWindowsOuterRectangleIsTheDesigns) {
   ASSERT_TRUE(WaitUntil([this] { return Framed(Window()); })) << "the window manager framed the window";
-  EXPECT_TRUE(WaitUntil([this] { return Window()->frameGeometry() == QRect(92, 91, 466, 414); }))
+  EXPECT_TRUE(WaitUntil([this] { return Window()->frameGeometry() == QRect(92, 91, 466, 522); }))
       << Window()->frameGeometry().x() << "," << Window()->frameGeometry().y() << " "
       << Window()->frameGeometry().width() << "x" << Window()->frameGeometry().height();
 }
 
 TEST_F(WindowManagerTest, ProblemsBoxFitsTheScreenAndOpensOverTheMainWindow) {
-  ConversionRun = EveryFileFails("cannot be read");
+  standIn_ = EveryFileFails("cannot be read");
   QRect box, ok, screen, main;
   bool transient = false;
   ClickStart({Choose(MakeQuotedFiles(120, 200)), InErrorBox([&](ErrorBox& b) {

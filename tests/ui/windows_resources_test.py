@@ -13,7 +13,7 @@ import sys
 
 RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 14, 16, 24
 SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'comdlg32.dll', 'shell32.dll',
-               'ole32.dll', 'msvcrt.dll', 'advapi32.dll', 'ucrtbase.dll'}
+               'ole32.dll', 'oleacc.dll', 'shlwapi.dll', 'msvcrt.dll', 'advapi32.dll', 'ucrtbase.dll'}
 
 
 class Pe:

@@ -90,6 +90,20 @@ outputs() {
   fail "outputs missing: $*"
 }
 
+# START on WORK/long/big1.xyz, returning once the run has begun (its
+# hidden files are there), so that what follows meets the run and not the
+# moment before it.
+start_long_run() {
+  click 48 328 81 33
+  open_dialog
+  type_name "$(winepath -w "$work/long")\\big1.xyz"
+  confirmed
+  for _ in $(seq 100); do
+    compgen -G "$work/long/.quarnel-*" >/dev/null && break
+    sleep 0.1
+  done
+}
+
 # The icon of a box, by the colours at its place: the warning sign is
 # yellow to orange, the error sign red and white.
 icon_of() {
@@ -99,10 +113,16 @@ icon_of() {
 }
 
 # Closes the window as its close button does (Alt+F4); the program must
-# end, with 0. $1 says when, for the failure's message.
+# end, with 0. $1 says when, for the failure's message; during a run the
+# window asks first, and Return answers with its default, to stop.
 close_window() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers alt+F4
+  if [ "$1" = "during a run" ]; then
+    question=$(window_named Quarnel) || fail "a close during a run asked nothing"
+    xdotool windowactivate --sync "$question" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers Return
+  fi
   for _ in $(seq 150); do
     kill -0 "$program" 2>/dev/null || break
     sleep 0.2
@@ -191,16 +211,7 @@ done
 # Clicks during a run are dropped: Normieren (ticked above) keeps its
 # state, and the click on START opens no dialog once the run is over.
 box_before=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
-click 48 328 81 33
-open_dialog
-type_name "$(winepath -w "$work/long")\\big1.xyz"
-confirmed
-# The clicks go once the run has begun (its hidden files are there), so
-# that they meet it and not the moment before it.
-for _ in $(seq 100); do
-  compgen -G "$work/long/.quarnel-*" >/dev/null && break
-  sleep 0.1
-done
+start_long_run
 click 48 296 81 25
 click 48 328 81 33
 outputs "$work/long/big1.vtk"
@@ -208,6 +219,30 @@ sleep 2
 xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "a click on START during the run was carried out"
 box_after=$(import -window "$window" -crop 16x16+47+300 +repage png:- | md5sum)
 [ "$box_before" = "$box_after" ] || fail "a click on Normieren during the run changed it"
+
+# Escape during a run stops it at its next line: the output written before
+# stays as it was, the window stays, and its title, which showed the share
+# done, is the caption again.
+before=$(md5sum <"$work/long/big1.vtk")
+start_long_run
+title=""
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$window")
+  [[ "$title" =~ ^[0-9]+% ]] && break
+  sleep 0.1
+done
+[[ "$title" =~ ^[0-9]+% ]] || fail "the title shows no percentage during a run: $title"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Escape
+for _ in $(seq 100); do
+  [ "$(xdotool getwindowname "$window")" = "Quarnel conversion Tool for ParaView" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowname "$window")" = "Quarnel conversion Tool for ParaView" ] ||
+  fail "Escape did not stop the run"
+sleep 1
+[ "$(md5sum <"$work/long/big1.vtk")" = "$before" ] || fail "the run stopped by Escape replaced its output"
+xdotool search --onlyvisible --name '^Quarnel$' >/dev/null 2>&1 && fail "a box came up for a run stopped by Escape"
 
 # Closing the window during a run stops it: the program ends with 0, the
 # first listed file (converted last) gets no output, no staging data is

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-class TBackgroundRun {
+class BackgroundRun {
  public:
-  TBackgroundRun();
-  ~TBackgroundRun();
-  TBackgroundRun(const TBackgroundRun&) = delete;
-  TBackgroundRun& operator=(const TBackgroundRun&) = delete;
+  BackgroundRun();
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
 
   // Runs `work` on a new thread and returns when it has ended, rethrowing
   // what it threw. Call from the GUI thread, once.

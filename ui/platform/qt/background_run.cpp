@@ -39,20 +39,20 @@ void InstallWakeHandler() {
 
 // The queued calls are Qt's queued invocations on an object of the GUI
 // thread.
-struct TBackgroundRun::Receiver : QObject {};
+struct BackgroundRun::Receiver : QObject {};
 
-TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
+BackgroundRun::BackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
 
-TBackgroundRun::~TBackgroundRun() = default;
+BackgroundRun::~BackgroundRun() = default;
 
-void TBackgroundRun::Queue(std::function<void()> call) {
+void BackgroundRun::Queue(std::function<void()> call) {
   // Run from inside Qt's event delivery: what the call throws is shown, not
   // let through Qt's frames.
   QMetaObject::invokeMethod(
       receiver_.get(), [call = std::move(call)] { DispatchEvent(call); }, Qt::QueuedConnection);
 }
 
-void TBackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {
+void BackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {
   InstallWakeHandler();
   QEventLoop loop;
   std::exception_ptr failure;

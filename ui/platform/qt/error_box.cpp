@@ -70,6 +70,11 @@ ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& messa
   const auto standard = kind == Icon::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxCritical;
   icon->setPixmap(style()->standardIcon(standard, nullptr, this).pixmap(iconSize));
   icon->setAlignment(Qt::AlignTop);
+  // An error box and a warning box must not sound alike.
+  icon->setObjectName(QStringLiteral("icon"));
+  icon->setAccessibleName(kind == Icon::Warning ? QStringLiteral("Warning") : QStringLiteral("Error"));
+  setAccessibleDescription(kind == Icon::Warning ? QStringLiteral("Warnings of the run")
+                                                 : QStringLiteral("Problems of the run"));
 
   auto* lines = new LineList(this, ListLimit(parent));
   lines_ = lines;
@@ -81,6 +86,7 @@ ErrorBox::ErrorBox(QWidget* parent, const QString& caption, const QString& messa
   QPalette palette = lines_->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   lines_->setPalette(palette);
+  lines_->setAccessibleName(kind == Icon::Warning ? QStringLiteral("Warnings") : QStringLiteral("Problems"));
   if (!message.isEmpty()) lines_->addItems(message.split(QLatin1Char('\n')));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -1,5 +1,7 @@
 #include "open_dialog.h"
 
+#include <QWidget>
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,40 +48,38 @@ bool ChooseAgainForUnofferedNames(QWidget* parent, const std::filesystem::path& 
 }
 }  // namespace
 
-bool TOpenDialog::Execute() {
-  const bool multiSelect = (Options & ofAllowMultiSelect) != 0;
+std::optional<std::vector<std::string>> RunOpenDialog(QWidget* parent, const QString& fileName,
+                                                      const QString& filter) {
+  std::vector<std::string> files;
   bool ownDialog = OwnDialogAsked();
   if (!ownDialog) {
-    std::optional<DesktopDialogResult> desktop =
-        RunDesktopFileDialog(parentWindow_, multiSelect, Text(Filter), LastFolder);
+    std::optional<DesktopDialogResult> desktop = RunDesktopFileDialog(parent, true, filter, LastFolder);
     if (desktop) {
       LastFolder = desktop->folder;
-      if (!desktop->confirmed) return false;
-      Files = std::move(desktop->files);
-      if (!Files.empty()) {
-        LastFolder = std::filesystem::path(Files.front()).parent_path();
-        ownDialog = ChooseAgainForUnofferedNames(parentWindow_, LastFolder, Text(Filter));
+      if (!desktop->confirmed) return std::nullopt;
+      files = std::move(desktop->files);
+      if (!files.empty()) {
+        LastFolder = std::filesystem::path(files.front()).parent_path();
+        ownDialog = ChooseAgainForUnofferedNames(parent, LastFolder, filter);
       }
     } else {
       ownDialog = true;
     }
   }
   if (ownDialog) {
-    OpenFileDialog dialog(parentWindow_, multiSelect, Text(Filter), LastFolder);
-    dialog.SetNameBox(Text(FileName));
-    dialog.setSizeGripEnabled((Options & ofEnableSizing) != 0);
-    // ofHideReadOnly: the dialog has no read-only check box to hide, and
-    // ofReadOnly would only have ticked it.
+    OpenFileDialog dialog(parent, true, filter, LastFolder);
+    dialog.SetNameBox(fileName);
+    dialog.setSizeGripEnabled(true);
     const int answer = dialog.exec();
     LastFolder = dialog.Folder();
-    if (answer != QDialog::Accepted) return false;
-    Files = dialog.ChosenFiles();
+    if (answer != QDialog::Accepted) return std::nullopt;
+    files = dialog.ChosenFiles();
   }
   // Like the system's own dialog, leave the process in the chosen files'
   // folder.
-  if (!Files.empty()) {
+  if (!files.empty()) {
     std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(Files.front()).parent_path(), error);
+    std::filesystem::current_path(std::filesystem::path(files.front()).parent_path(), error);
   }
-  return true;
+  return files;
 }

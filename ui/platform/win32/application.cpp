@@ -2,44 +2,60 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
-#include "application_toolkit.h"
-#include "form.h"
-#include "form_window.h"
+#include <cstdio>
+
+#include "call_queue.h"
 #include "message_box.h"
 #include "message_loop.h"
+#include "scrolling_window.h"
 #include "text.h"
 
 namespace {
 
-void ShowBox(const std::string& title, const std::string& message, BoxIcon icon) {
-  // Over the form, so that it takes no input while the box is up, even
-  // when the user is in another program as the run ends.
-  ShowMessageBox(FormWindow::Main(), Wide(title), WideMessage(message), icon);
-}
+// COM on this thread, for the system's open dialog: a single-threaded
+// apartment, as the shell's dialogs want.
+class ComApartment {
+ public:
+  ComApartment() noexcept
+      : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ~ComApartment() {
+    if (initialized_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool initialized_;
+};
 
 }  // namespace
 
-void TApplication::Initialize() {
-  if (toolkit_) return;
+struct Application::Toolkit {
+  ComApartment apartment;
+  CallQueue posted;
+};
+
+Application::Application() {
   // The controls of the common controls library (version 6, by the
-  // program's manifest): buttons, check boxes, lists, tooltips.
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  // program's manifest): buttons, check boxes, lists, tooltips, progress
+  // bars, links.
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
   toolkit_ = std::make_unique<Toolkit>();
 }
 
-void TApplication::Run() {
-  if (forms_.empty()) return;
-  forms_.front()->Show();
-  RunMessages([] { return false; });
+Application::~Application() = default;
+
+void Application::Run() { RunMessages([] { return false; }); }
+
+void Application::Post(std::function<void()> call) { toolkit_->posted.Queue(std::move(call)); }
+
+void ShowMessageBox(const std::string& message, BoxKind kind) {
+  // Over the main window, so that it takes no input while the box is up,
+  // even when the user is in another program as the run ends.
+  ShowLinesBox(ScrollingWindow::Main(), Wide(kApplicationTitle), WideMessage(message),
+               kind == BoxKind::Warning ? BoxIcon::Warning : BoxIcon::Error);
 }
-
-void TApplication::Post(std::function<void()> call) {
-  Initialize();
-  toolkit_->posted.Queue(std::move(call));
-}
-
-void TApplication::ShowException(const Exception& E) { ShowBox(Title, E.Message, BoxIcon::Error); }
-
-void TApplication::ShowWarning(const std::string& Message) { ShowBox(Title, Message, BoxIcon::Warning); }

@@ -8,15 +8,15 @@
 #include "call_queue.h"
 #include "message_loop.h"
 
-struct TBackgroundRun::Receiver {
+struct BackgroundRun::Receiver {
   CallQueue queue;
 };
 
-TBackgroundRun::TBackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
+BackgroundRun::BackgroundRun() : receiver_(std::make_unique<Receiver>()) {}
 
-TBackgroundRun::~TBackgroundRun() = default;
+BackgroundRun::~BackgroundRun() = default;
 
-void TBackgroundRun::Queue(std::function<void()> call) { receiver_->queue.Queue(std::move(call)); }
+void BackgroundRun::Queue(std::function<void()> call) { receiver_->queue.Queue(std::move(call)); }
 
 namespace {
 // How often a stopping worker is woken from a read it waits in.
@@ -50,7 +50,7 @@ class WakeTimer {
 };
 }  // namespace
 
-void TBackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {
+void BackgroundRun::Execute(const std::function<void()>& work, std::atomic<bool>& stop) {
   std::exception_ptr failure;
   bool finished = false;  // set and read on the GUI thread only
   std::atomic<bool> ended{false};

@@ -1,5 +1,6 @@
 #include "call_queue.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "dispatch.h"
@@ -20,7 +21,7 @@ CallQueue::CallQueue() {
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);  // fails harmlessly when already registered
   window_.reset(CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
-  if (!window_) throw Exception("The window system refused a window (error " + std::to_string(GetLastError()) + ")");
+  if (!window_) throw std::runtime_error("The window system refused a window (error " + std::to_string(GetLastError()) + ")");
   SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

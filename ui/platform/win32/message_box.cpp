@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "accessible_name.h"
 #include "handles.h"
 
 namespace {
@@ -70,6 +71,8 @@ class Box {
     icon_ = Child(WC_STATICW, L"", SS_ICON, 0);
     SendMessageW(icon_, STM_SETICON,
                  reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon == BoxIcon::Warning ? IDI_WARNING : IDI_ERROR)), 0);
+    // An error box and a warning box must not sound alike.
+    SetAccessibleName(icon_, icon == BoxIcon::Warning ? L"Warning" : L"Error");
     lines_ = Child(WC_EDITW, text.c_str(),
                    ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
                    0);
@@ -237,7 +240,7 @@ class Box {
 
 }  // namespace
 
-void ShowMessageBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon) {
+void ShowLinesBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon) {
   Box box(owner, caption, text, icon);
   box.Run();
 }

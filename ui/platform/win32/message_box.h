@@ -15,4 +15,4 @@ enum class BoxIcon { Error, Warning };
 
 // Shows the box and returns once it is closed (OK, Escape, its close
 // button). Lines end with "\r\n".
-void ShowMessageBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon);
+void ShowLinesBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "form_window.h"
+#include "scrolling_window.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void Handle(MSG& message) {
   // A disabled control takes no input, also what was queued for it before
   // it was disabled: dropped, not carried out afterwards.
   if (IsInput(message) && message.hwnd && !IsWindowEnabled(message.hwnd)) return;
-  if (FormWindow::HandleKeyboard(message)) return;
+  if (ScrollingWindow::HandleKeyboard(message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }

@@ -4,24 +4,24 @@
 enable_language(RC)
 
 add_library(quarnel_win32_ui STATIC
-  ${platform_shared}
+  platform/win32/accessible_name.cpp
   platform/win32/application.cpp
   platform/win32/background_run.cpp
   platform/win32/call_queue.cpp
-  platform/win32/controls.cpp
-  platform/win32/design_loader.cpp
-  platform/win32/form_window.cpp
+  platform/win32/desktop.cpp
   platform/win32/list_tips.cpp
   platform/win32/message_box.cpp
   platform/win32/message_loop.cpp
   platform/win32/open_dialog.cpp
+  platform/win32/scrolling_window.cpp
   platform/win32/text.cpp
+  platform/win32/win32_main_window.cpp
 )
 target_include_directories(quarnel_win32_ui PRIVATE platform platform/win32)
 # The system's functions in their UTF-16 forms, for the Windows versions
 # the engine names (its public definitions).
 target_link_libraries(quarnel_win32_ui PUBLIC quarnel_window quarnel_engine
-  comctl32 comdlg32 shell32 ole32 uuid gdi32 user32)
+  comctl32 comdlg32 shell32 shlwapi ole32 oleacc uuid gdi32 user32)
 
 add_executable(quarnel WIN32 platform/win32/main.cpp platform/win32/quarnel.rc)
 target_link_libraries(quarnel PRIVATE quarnel_win32_ui)

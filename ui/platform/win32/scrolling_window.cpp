@@ -1,18 +1,21 @@
-#include "form_window.h"
+#include "scrolling_window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <string>
 
-#include "controls.h"
+#include <shellapi.h>
+
+#include <stdexcept>
+
 #include "dispatch.h"
-#include "form.h"
 #include "text.h"
+#include "win32_text.h"
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuarnelForm";
+constexpr wchar_t kClassName[] = L"QuarnelWindow";
 constexpr int kLineScroll = 8;     // pixels per click on a scroll arrow
 constexpr int kListTextInset = 2;  // pixels left of a list entry's text
 
@@ -43,74 +46,107 @@ bool IsPushButton(HWND control) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-std::string ErrorText(const char* what) { return std::string(what) + " (error " + std::to_string(GetLastError()) + ")"; }
+std::runtime_error Failure(const std::string& what) {
+  return std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+// The design's colours are for the default light look: under a dark or
+// high-contrast theme the system's own colours stay.
+bool LightTheme() {
+  const auto lightness = [](COLORREF c) { return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000; };
+  return lightness(GetSysColor(COLOR_BTNFACE)) >= 160 && lightness(GetSysColor(COLOR_WINDOWTEXT)) < 100;
+}
 
 }  // namespace
 
-FormWindow::FormWindow(const FormDesign& design) : designDpi_(design.pixelsPerInch), color_(design.color) {
+ScrollingWindow::ScrollingWindow(const MainWindowDesign& design)
+    : designDpi_(design.pixelsPerInch), lightTheme_(LightTheme()) {
   {
     const WindowDc screen(nullptr);
     dpi_ = GetDeviceCaps(screen.get(), LOGPIXELSY);
   }
   if (dpi_ <= 0 || designDpi_ <= 0) dpi_ = designDpi_ = 96;
+  colour_ = lightTheme_ ? design.colour : static_cast<Colour>(GetSysColor(COLOR_BTNFACE));
   windowFont_ = Font(design.font);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!formClass) formClass = RegisterFormClass(instance, &FormWindow::Procedure);
-  if (!formClass) throw Exception(ErrorText("The window class cannot be registered"));
-  // Placed at the design's position, not where the system would put it;
-  // the design's size is the outer one, frame and caption included.
-  const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide(design.caption).c_str(),
-                                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                                      Scale(design.left), Scale(design.top), Scale(design.width),
-                                      Scale(design.height), nullptr, nullptr, instance, this);
+  if (!formClass) formClass = RegisterFormClass(instance, &ScrollingWindow::Procedure);
+  if (!formClass) throw Failure("The window class cannot be registered");
+  // Placed at the design's position, not where the system would put it,
+  // as far as the work area has room; the design's size is the outer one,
+  // frame and caption included.
+  RECT outer{Scale(design.outer.left), Scale(design.outer.top), Scale(design.outer.left + design.outer.width),
+             Scale(design.outer.top + design.outer.height)};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    const LONG width = std::min(outer.right - outer.left, work.right - work.left);
+    const LONG height = std::min(outer.bottom - outer.top, work.bottom - work.top);
+    outer.left = std::clamp(outer.left, work.left, work.right - width);
+    outer.top = std::clamp(outer.top, work.top, work.bottom - height);
+    outer.right = outer.left + width;
+    outer.bottom = outer.top + height;
+  }
+  const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kClassName,
+                                      Wide(design.caption).c_str(),
+                                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, outer.left,
+                                      outer.top, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                      instance, this);
   // window_ has held it since WM_NCCREATE.
-  if (!window) throw Exception(ErrorText("The window cannot be made"));
+  if (!window) throw Failure("The window cannot be made");
   UpdateScrollBars();
 }
 
-int FormWindow::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, designDpi_); }
+int ScrollingWindow::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, designDpi_); }
 
-HFONT FormWindow::Font(const FontDesign& design) {
+HFONT ScrollingWindow::Font(const FontDesign& design) {
   // A negative height asks for the character height, internal leading
   // excluded, as the design gives it.
   UniqueFont font(CreateFontW(-Scale(design.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                               Wide(design.name).c_str()));
-  if (!font) throw Exception("The font " + std::string(design.name) + " cannot be made");
+  if (!font) throw Failure("The font " + std::string(design.name) + " cannot be made");
   fonts_.push_back(std::move(font));
   return fonts_.back().get();
 }
 
-HBRUSH FormWindow::Brush(TColor color) {
-  const auto known = std::ranges::find(brushes_, color, &std::pair<TColor, UniqueBrush>::first);
+HBRUSH ScrollingWindow::Brush(Colour colour) {
+  const auto known = std::ranges::find(brushes_, colour, &std::pair<Colour, UniqueBrush>::first);
   if (known != brushes_.end()) return known->second.get();
-  // A TColor is a COLORREF: 0x00BBGGRR.
-  brushes_.emplace_back(color, UniqueBrush(CreateSolidBrush(static_cast<COLORREF>(color))));
+  // A Colour is a COLORREF: 0x00BBGGRR.
+  brushes_.emplace_back(colour, UniqueBrush(CreateSolidBrush(static_cast<COLORREF>(colour))));
   return brushes_.back().second.get();
 }
 
-HWND FormWindow::AddControl(const ControlDesign& row, const wchar_t* windowClass, DWORD style, DWORD extendedStyle,
-                            std::string_view text, HFONT font, TColor color) {
-  const RECT rect{Scale(row.left) - scrolled_.x, Scale(row.top) - scrolled_.y,
-                  Scale(row.left + row.width) - scrolled_.x, Scale(row.top + row.height) - scrolled_.y};
+HWND ScrollingWindow::AddControl(const ControlDesign& row, const wchar_t* windowClass, DWORD style,
+                                 DWORD extendedStyle, std::string_view text) {
+  const DesignRect& place = row.place;
+  const RECT rect{Scale(place.left) - scrolled_.x, Scale(place.top) - scrolled_.y,
+                  Scale(place.left + place.width) - scrolled_.x, Scale(place.top + place.height) - scrolled_.y};
+  if (row.tabOrder >= 0) style |= WS_TABSTOP;
   const HWND control = CreateWindowExW(extendedStyle, windowClass, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
                                        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, Handle(),
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId_++)),
                                        GetModuleHandleW(nullptr), nullptr);
-  if (!control) throw Exception(ErrorText(("The control " + std::string(row.name) + " cannot be made").c_str()));
+  if (!control) throw Failure("The control " + std::string(row.name) + " cannot be made");
+  const HFONT font = row.font ? Font(*row.font) : windowFont_;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  controlColors_.emplace_back(control, color);
+  if (row.colour) {
+    const Colour system = static_cast<Colour>(GetSysColor(*row.colour == kWhite ? COLOR_WINDOW : COLOR_BTNFACE));
+    controlColours_.emplace_back(control, lightTheme_ ? *row.colour : system);
+  }
+  SetHint(control, row.hint);
   Extend(rect);
   return control;
 }
 
-void FormWindow::SetHint(HWND control, std::string_view hint) {
+void ScrollingWindow::SetHint(HWND control, std::string_view hint) {
   if (hint.empty()) return;
   if (!tooltip_) {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
-    if (!tooltip_) throw Exception(ErrorText("The hint window cannot be made"));
+    if (!tooltip_) throw Failure("The hint window cannot be made");
   }
   std::wstring text = Wide(hint);
   TOOLINFOW tool{};
@@ -122,7 +158,7 @@ void FormWindow::SetHint(HWND control, std::string_view hint) {
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void FormWindow::SetFocusStops(const std::vector<HWND>& stops) {
+void ScrollingWindow::SetFocusStops(const std::vector<HWND>& stops) {
   focusStops_ = stops;
   // Tab goes through the controls in their order among the window's
   // children: put the stops in tab order.
@@ -134,32 +170,32 @@ void FormWindow::SetFocusStops(const std::vector<HWND>& stops) {
   lastFocus_ = stops.empty() ? nullptr : stops.front();
 }
 
-void FormWindow::Extend(const RECT& controlRect) noexcept {
+void ScrollingWindow::Extend(const RECT& controlRect) noexcept {
   extent_.cx = std::max(extent_.cx, controlRect.right + scrolled_.x);
   extent_.cy = std::max(extent_.cy, controlRect.bottom + scrolled_.y);
 }
 
-void FormWindow::Show() {
+void ScrollingWindow::Show() {
   UpdateScrollBars();
   ShowWindow(Handle(), SW_SHOWNORMAL);
   UpdateWindow(Handle());
 }
 
-void FormWindow::Close() {
+void ScrollingWindow::Close() {
   if (IsWindow(Handle())) SendMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
-void FormWindow::Refresh() {
+void ScrollingWindow::Refresh() {
   if (IsWindow(Handle()))
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-FormWindow* FormWindow::Of(HWND window) noexcept {
+ScrollingWindow* ScrollingWindow::Of(HWND window) noexcept {
   if (!window || !formClass || GetClassLongPtrW(window, GCW_ATOM) != formClass) return nullptr;
-  return reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return reinterpret_cast<ScrollingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-bool FormWindow::HandleKeyboard(MSG& message) {
+bool ScrollingWindow::HandleKeyboard(MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
   const HWND root = GetAncestor(message.hwnd, GA_ROOT);
   if (!Of(root)) return false;
@@ -169,10 +205,15 @@ bool FormWindow::HandleKeyboard(MSG& message) {
     SendMessageW(message.hwnd, BM_CLICK, 0, 0);
     return true;
   }
+  // Escape, wherever the focus is, as the window's cancel command.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+    SendMessageW(root, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    return true;
+  }
   return IsDialogMessageW(root, &message) != FALSE;
 }
 
-HWND FormWindow::Main() noexcept {
+HWND ScrollingWindow::Main() noexcept {
   if (const HWND active = GetActiveWindow(); active && Of(active)) return active;
   HWND shown = nullptr;
   EnumThreadWindows(
@@ -186,29 +227,26 @@ HWND FormWindow::Main() noexcept {
   return shown;
 }
 
-HWND FormWindow::FocusWithin(HWND control) {
-  const HWND root = GetAncestor(control, GA_ROOT);
+HWND ScrollingWindow::FocusWithin() const {
   const HWND focus = GetFocus();
-  if (focus && GetAncestor(focus, GA_ROOT) == root) return focus;
-  const FormWindow* form = Of(root);
-  return form ? form->lastFocus_ : nullptr;
+  if (focus && GetAncestor(focus, GA_ROOT) == Handle()) return focus;
+  return lastFocus_;
 }
 
-void FormWindow::Focus(HWND control) {
-  const HWND root = GetAncestor(control, GA_ROOT);
-  if (FormWindow* form = Of(root)) form->lastFocus_ = control;
+void ScrollingWindow::Focus(HWND control) {
+  lastFocus_ = control;
   // While another window is active, the control gets the focus when its
   // window is activated again.
-  if (GetActiveWindow() == root) SetFocus(control);
+  if (GetActiveWindow() == Handle()) SetFocus(control);
 }
 
-LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ScrollingWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* form = static_cast<ScrollingWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     form->window_.reset(window);
   }
-  auto* form = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<ScrollingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -218,25 +256,39 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   return form->Handle(message, wParam, lParam);
 }
 
-LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ScrollingWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = Handle();
   switch (message) {
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(window, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, Brush(color_));
+      FillRect(reinterpret_cast<HDC>(wParam), &client, Brush(colour_));
       return 1;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
       return ControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam != 0 && IsPushButton(reinterpret_cast<HWND>(lParam))) {
-        auto* button = reinterpret_cast<TButton*>(GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
-        if (button && button->OnClick) DispatchEvent([button] { button->OnClick(button); });
-      }
+      if (onCommand) onCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam), LOWORD(wParam));
       return 0;
+    case WM_NOTIFY:
+      if (onNotify) onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      break;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::string> files;
+      const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+        files.push_back(quarnel::win32::Narrow(path));
+      }
+      DragFinish(drop);
+      if (onDrop && !files.empty()) onDrop(std::move(files));
+      return 0;
+    }
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item.CtlType != ODT_LISTBOX) break;
@@ -276,15 +328,15 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT FormWindow::ControlColor(HDC dc, HWND control) {
-  const auto own = std::ranges::find(controlColors_, control, &std::pair<HWND, TColor>::first);
-  const TColor color = own != controlColors_.end() ? own->second : color_;
-  SetBkColor(dc, static_cast<COLORREF>(color));
+LRESULT ScrollingWindow::ControlColor(HDC dc, HWND control) {
+  const auto own = std::ranges::find(controlColours_, control, &std::pair<HWND, Colour>::first);
+  const Colour colour = own != controlColours_.end() ? own->second : colour_;
+  SetBkColor(dc, static_cast<COLORREF>(colour));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  return reinterpret_cast<LRESULT>(Brush(color));
+  return reinterpret_cast<LRESULT>(Brush(colour));
 }
 
-void FormWindow::DrawListEntry(const DRAWITEMSTRUCT& item) {
+void ScrollingWindow::DrawListEntry(const DRAWITEMSTRUCT& item) {
   const HDC dc = item.hDC;
   if (item.itemID == static_cast<UINT>(-1)) {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
@@ -294,9 +346,9 @@ void FormWindow::DrawListEntry(const DRAWITEMSTRUCT& item) {
   std::wstring text(length > 0 ? static_cast<std::size_t>(length) : 0, L'\0');
   if (length > 0) SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
-  const auto own = std::ranges::find(controlColors_, item.hwndItem, &std::pair<HWND, TColor>::first);
-  const TColor color = own != controlColors_.end() ? own->second : color_;
-  FillRect(dc, &item.rcItem, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : Brush(color));
+  const auto own = std::ranges::find(controlColours_, item.hwndItem, &std::pair<HWND, Colour>::first);
+  const Colour colour = own != controlColours_.end() ? own->second : colour_;
+  FillRect(dc, &item.rcItem, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : Brush(colour));
   const SelectedFont font(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -310,7 +362,7 @@ void FormWindow::DrawListEntry(const DRAWITEMSTRUCT& item) {
 
 // The controls keep their place when the window is resized; a window
 // smaller than their extent scrolls over them.
-void FormWindow::UpdateScrollBars() {
+void ScrollingWindow::UpdateScrollBars() {
   const HWND window = Handle();
   if (!window) return;
   // Twice: a bar that appears narrows the client area the other way.
@@ -336,7 +388,7 @@ void FormWindow::UpdateScrollBars() {
   }
 }
 
-void FormWindow::Scroll(int bar, WORD request) {
+void ScrollingWindow::Scroll(int bar, WORD request) {
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
   GetScrollInfo(Handle(), bar, &info);
   const int page = static_cast<int>(info.nPage);
@@ -361,11 +413,3 @@ void FormWindow::Scroll(int bar, WORD request) {
   scrolled = position;
   SetScrollPos(Handle(), bar, position, TRUE);
 }
-
-// The form's window operations, on this window.
-
-void TForm::Refresh() { window_->Refresh(); }
-
-void TForm::Show() { window_->Show(); }
-
-void TForm::Close() { window_->Close(); }
