@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "ascii_case.h"
+#include "case_folding.h"
 #include "file_identity.h"
 
 namespace quarnel::files {
@@ -16,7 +16,8 @@ bool IsStreamOrDevice(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// FAT, exFAT and shares mounted here fold ASCII letters.
-std::string FoldedName(std::string_view name) { return AsciiLowered(name); }
+// FAT, exFAT, NTFS and shares mounted here fold every letter of Unicode,
+// one code point to one.
+std::string FoldedName(std::string_view name) { return FoldedCase(name); }
 
 }  // namespace quarnel::files

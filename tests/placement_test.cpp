@@ -262,7 +262,8 @@ TEST_F(PlacementTest, WhatTheUserMayNotWriteIsLeftAndTold) {
 
 // exFAT makes no nameless files: named stand-ins are used, and one that a
 // killed run left is removed by the next run in the folder, but never one
-// a live run holds. Names that differ in case alone are one file there.
+// a live run holds. Names that differ in case alone, in any letter of
+// Unicode, are one file there.
 TEST_F(PlacementTest, ExFatStandInsAndCaseBlindNames) {
   const std::string disk = dir_ / "exfat";
   MountedImage exfat(MountedImage::Kind::ExFat, dir_ / "exfat.img", disk);
@@ -309,6 +310,20 @@ TEST_F(PlacementTest, ExFatStandInsAndCaseBlindNames) {
     for (const std::string& name : Entries(disk)) outputs += EqualIgnoringAsciiCase(name, "scan.vtk") ? 1 : 0;
     EXPECT_EQ(outputs, 1u);
     EXPECT_EQ(PointsIn(disk + "/scan.vtk"), 1u);
+  }
+  {
+    SCOPED_TRACE("names that differ in the case of letters beyond ASCII");
+    // Two inputs, one output there; an output that is the listed input.
+    WriteFile(disk + "/Ä.txt", "1 2 3\n");
+    WriteFile(disk + "/ä.xyz", "4 5 6\n");
+    WriteFile(disk + "/Östlich.xyz", "7 8 9\n");
+    WriteFile(disk + "/östlich.vtk", kOldOutput);
+    const Outcome outcome = RunProcess(
+        Convert({disk + "/Ä.txt", disk + "/ä.xyz", disk + "/Östlich.xyz", disk + "/östlich.vtk"}));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("Östlich.vtk is also a listed input"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadFile(disk + "/östlich.vtk"), kOldOutput);
+    EXPECT_FALSE(fs::exists(disk + "/ä.vtk"));
   }
 }
 
