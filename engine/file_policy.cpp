@@ -71,6 +71,38 @@ Entry FoldedEntryOf(const std::string& path) {
   return entry;
 }
 
+// How many other paths a message about a group names before it counts the
+// rest: tens of thousands of paths sharing one output (`-O all
+// tiles/*/points.xyz`) must not make each message name all the others.
+constexpr std::size_t kOthersNamed = 3;
+
+// 9997 as "9,997".
+std::string GroupedDigits(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The paths of `group` other than path i: the first few by name, and how
+// many more.
+std::string OthersOf(std::size_t i, const std::vector<std::size_t>& group,
+                     std::span<const std::string> paths) {
+  std::string others;
+  std::size_t named = 0;
+  for (const std::size_t j : group) {
+    if (j == i) continue;
+    if (named == kOthersNamed) {
+      return others + " and " + GroupedDigits(group.size() - 1 - named) + " more";
+    }
+    others += (named++ == 0 ? "" : ", ") + paths[j];
+  }
+  return others;
+}
+
 }  // namespace
 
 Refusals::Refusals(std::span<const std::string> paths, std::span<const std::string> outputs,
@@ -119,12 +151,7 @@ Refusals::Refusals(std::span<const std::string> paths, std::span<const std::stri
   const auto refuseShared = [&](const std::vector<std::size_t>& sharing, const std::string& why) {
     if (sharing.size() < 2) return;
     for (const std::size_t i : sharing) {
-      if (!reasons_[i].empty()) continue;
-      std::string others;
-      for (const std::size_t j : sharing) {
-        if (j != i) others += (others.empty() ? "" : ", ") + paths[j];
-      }
-      reasons_[i] = why + " " + others + "; not converted";
+      if (reasons_[i].empty()) reasons_[i] = why + " " + OthersOf(i, sharing, paths) + "; not converted";
     }
   };
   for (const auto& [file, sharing] : byFile) refuseShared(sharing, "the same file is also listed as");

@@ -135,6 +135,25 @@ TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
 }
 
+// Thousands of paths sharing one output (`-O all tiles/*/points.xyz`): each
+// is refused, and its message names a few of the others and counts the
+// rest, so that the messages grow with the paths, not with their square.
+TEST_F(SafeOutputsTest, ManyPathsSharingAnOutputNameAFewOthersEach) {
+  constexpr std::size_t kPaths = 2000;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < kPaths; ++i) paths.push_back(dir_ / ("t" + std::to_string(i) + ".xyz"));
+  ConvertOptions options;
+  options.outputs.assign(kPaths, dir_ / "all.vtk");
+  const auto problems = Run(paths, false, options);
+  ASSERT_EQ(problems.size(), kPaths);
+  // The last listed path comes first; the others are named in list order.
+  EXPECT_EQ(problems.front().message, "its output " + (dir_ / "all.vtk") +
+                                          " would also be written for " + paths[0] + ", " +
+                                          paths[1] + ", " + paths[2] + " and 1,996 more; not converted");
+  for (const ConversionProblem& p : problems) ASSERT_LT(p.message.size(), 400u) << p.message;
+  EXPECT_FALSE(testing::Exists(dir_ / "all.vtk"));
+}
+
 #ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
 TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
   WriteFile(dir_ / "paraview_conv_xyz.tmp", "1 2 3\n");
