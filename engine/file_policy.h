@@ -1,11 +1,12 @@
 // What a run may write, replace, refuse and remove, in one place.
 //
 // - A path is refused, and nothing of it touched, when it cannot be named
-//   (too long, a NUL), when its output would be the input itself or another
-//   listed input (whatever the case of its letters), when another listed
-//   path would write the same output or is the same file, or, in a
-//   normalising run that reads every file twice, when it is a pipe, a
-//   device or a socket.
+//   (too long, a NUL), when its output would be the input itself or what
+//   another listed input reads (whatever the case of its letters, also at
+//   the end of a chain of links), when it leads to another path's output
+//   that way, when another listed path would write the same output or is
+//   the same file, or, in a normalising run that reads every file twice,
+//   when it is a pipe, a device or a socket.
 // - Staging data lives in anonymous files in the output's folder: no name,
 //   so no other run, link or file can ever meet it, and the kernel frees it
 //   when the descriptor closes, however the process ends.

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +156,64 @@ TEST_F(SafeOutputsTest, ManyPathsSharingAnOutputNameAFewOthersEach) {
 }
 
 #ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
+// A listed input that leads, through links, to another input's output:
+// converting that other input would change what this one reads, and the
+// outcome would hang on the order of the arguments. Both are refused, in
+// either order, and the file stays.
+TEST_F(SafeOutputsTest, AnInputThatIsAnotherInputsOutputThroughLinksIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void()> link;  // makes in.xyz lead to a.vtk
+  };
+  const std::string in = dir_ / "in.xyz";
+  const Case cases[] = {
+      {"a symbolic link", [&] { fs::create_symlink("a.vtk", in); }},
+      {"a chain of links, absolute and relative",
+       [&] {
+         fs::create_symlink(dir_ / "a.vtk", dir_ / "middle");
+         fs::create_symlink("middle", in);
+       }},
+      {"a link to the output, itself a link",
+       [&] {
+         fs::rename(dir_ / "a.vtk", dir_ / "data.vtk");
+         fs::create_symlink("data.vtk", dir_ / "a.vtk");
+         fs::create_symlink("a.vtk", in);
+       }},
+      {"a hard link", [&] { fs::create_hard_link(dir_ / "a.vtk", in); }},
+      {"a link to an output not made yet",
+       [&] {
+         fs::remove(dir_ / "a.vtk");
+         fs::create_symlink("a.vtk", in);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool inputFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (inputFirst ? ", listed first" : ", listed last"));
+      for (const char* name : {"a.vtk", "in.xyz", "middle", "data.vtk", "in.vtk"}) {
+        fs::remove(dir_ / name);
+      }
+      WriteFile(dir_ / "a.xyz", "1 2 3\n");
+      WriteFile(dir_ / "a.vtk", "4 5 6\n");
+      c.link();
+      const testing::FolderSnapshot before = testing::Snapshot(dir_.path());
+      const auto problems =
+          Run(inputFirst ? std::vector<std::string>{in, dir_ / "a.xyz"}
+                         : std::vector<std::string>{dir_ / "a.xyz", in});
+      ASSERT_EQ(problems.size(), 2u);
+      for (const ConversionProblem& p : problems) {
+        if (p.path == in) {
+          EXPECT_EQ(p.message, "it leads through a link to " + (dir_ / "a.vtk") + ", the output of " +
+                                   (dir_ / "a.xyz") + "; not converted");
+        } else {
+          EXPECT_EQ(p.message, "its output " + (dir_ / "a.vtk") + " is also a listed input; not converted");
+        }
+      }
+      EXPECT_EQ(testing::Snapshot(dir_.path()), before);
+      EXPECT_FALSE(testing::Exists(dir_ / "in.vtk"));
+    }
+  }
+}
+
 TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
   WriteFile(dir_ / "paraview_conv_xyz.tmp", "1 2 3\n");
   WriteFile(dir_ / "precious", "keep me\n");
