@@ -117,6 +117,7 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
   if (!file_.IsOpen()) return EBADF;
   const int folder = folder_.fd();
   const std::string target = NameOf(path);
+  bool rightsCarried = false;
   if (replace) {
     struct stat old {};
     if (::fstatat(folder, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -125,10 +126,16 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
         if (const int error = CarryRights(folder, target.c_str(), old, file_.fd()); error != 0) {
           return error;
         }
+        rightsCarried = true;
       } else if (!S_ISLNK(old.st_mode)) {
         return EEXIST;
       }
     }
+  }
+  // A named stand-in was made private; a nameless file has a new file's
+  // rights from the start.
+  if (!rightsCarried && !name_.empty()) {
+    if (const int error = GiveNewFileRights(file_.fd()); error != 0) return error;
   }
   // The data is on the disk before any name leads to it: a power cut right
   // after the rename finds the new file whole, not empty. EINVAL: a file

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -90,7 +92,29 @@ int CopyAttributes(const AttributeSource& from, int to) {
   return 0;
 }
 
+// The process's umask. The kernel tells it in /proc; elsewhere it can only
+// be read by setting it, for a moment in which a file made by another
+// thread would get the narrowest rights, never wider ones.
+mode_t CurrentUmask() noexcept {
+  const io::FileHandle status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  char text[4096];
+  const ssize_t size = status.IsOpen() ? ::read(status.fd(), text, sizeof text - 1) : -1;
+  if (size > 0) {
+    text[size] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:")) {
+      return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8)) & 0777;
+    }
+  }
+  const mode_t mask = ::umask(0777);
+  ::umask(mask);
+  return mask;
+}
+
 }  // namespace
+
+int GiveNewFileRights(int to) noexcept {
+  return ::fchmod(to, 0666 & ~CurrentUmask()) == 0 ? 0 : errno;
+}
 
 bool IsReadOnlyFile(int folderFd, const char* name) noexcept {
   return ::faccessat(folderFd, name, W_OK, AT_EACCESS) != 0 && errno == EACCES;

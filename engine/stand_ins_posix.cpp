@@ -80,8 +80,9 @@ io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept
   error = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = FreshStandInName();
+    // Private while it is written: it gets its rights when it is placed.
     io::FileHandle file(::openat(folderFd, name.c_str(),
-                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.IsOpen()) {
       error = errno;
       if (error == EEXIST) continue;

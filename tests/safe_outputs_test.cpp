@@ -9,8 +9,10 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,12 @@ using testing::WriteFile;
 
 const std::string kOldOutput = "an earlier result, kept byte for byte\r\n";
 const std::vector<std::string> kOnePoint = {"1.000000 2.000000 3.000000"};
+
+std::string ManyLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "540000.125 5514700.25 " + std::to_string(i) + "\n";
+  return text;
+}
 
 class SafeOutputsTest : public ::testing::Test {
  protected:
@@ -101,6 +109,51 @@ TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
   ASSERT_EQ(::stat((dir_ / "b.vtk").c_str(), &b), 0);
   EXPECT_EQ(a.st_mode & 07777, 0640u);
   EXPECT_EQ(b.st_mode & 07777, 0640u);  // 0666 under the umask 027
+}
+
+// Where no nameless file can be made (FUSE, NFS, CIFS), the named stand-in
+// that the output is written to is private while it is written, whatever
+// the output's rights will be, and gets them only when it is placed.
+TEST_F(SafeOutputsTest, NamedStandInsArePrivateUntilPlaced) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    std::optional<mode_t> old;  // the earlier output's mode
+    mode_t placed;
+  };
+  const Case cases[] = {
+      {"new output under umask 022", 022, std::nullopt, 0644},
+      {"new output under umask 002", 002, std::nullopt, 0664},
+      {"replacing a file readable by all", 077, 0604, 0604},
+  };
+  files::AnonymousFile::UseNameless(false);
+  WriteFile(dir_ / "a.xyz", ManyLines(20000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "a.vtk");
+    if (c.old) {
+      WriteFile(dir_ / "a.vtk", kOldOutput);
+      ASSERT_EQ(::chmod((dir_ / "a.vtk").c_str(), *c.old), 0);
+    }
+    std::vector<mode_t> whileWritten;
+    ConvertOptions options;
+    options.progressInterval = std::chrono::milliseconds(0);
+    options.onProgress = [&](const ReadProgress&) {
+      for (const std::string& standIn : testing::TemporaryFilesLeft(dir_.path())) {
+        struct stat info {};
+        if (::stat(standIn.c_str(), &info) == 0) whileWritten.push_back(info.st_mode & 07777);
+      }
+    };
+    const mode_t mask = ::umask(c.umask);
+    const auto problems = Run({dir_ / "a.xyz"}, false, options);
+    ::umask(mask);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_FALSE(whileWritten.empty()) << "no stand-in was seen";
+    for (const mode_t mode : whileWritten) EXPECT_EQ(mode, 0600u);
+    struct stat placed {};
+    ASSERT_EQ(::stat((dir_ / "a.vtk").c_str(), &placed), 0);
+    EXPECT_EQ(placed.st_mode & 07777, c.placed);
+  }
 }
 #endif
 
@@ -255,12 +308,6 @@ TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
   EXPECT_EQ(PointLinesOf(dir_ / "a.vtk"), std::vector<std::string>{"0.000000 0.000000 3.000000"});
 }
 #endif
-
-std::string ManyLines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "540000.125 5514700.25 " + std::to_string(i) + "\n";
-  return text;
-}
 
 TEST_F(SafeOutputsTest, AnInputThatShrinksWhileReadIsReported) {
   WriteFile(dir_ / "a.xyz", ManyLines(200000));
