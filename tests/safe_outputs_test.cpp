@@ -195,7 +195,7 @@ TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
 TEST_F(SafeOutputsTest, ManyPathsSharingAnOutputNameAFewOthersEach) {
   constexpr std::size_t kPaths = 2000;
   std::vector<std::string> paths;
-  for (std::size_t i = 0; i < kPaths; ++i) paths.push_back(dir_ / ("t" + std::to_string(i) + ".xyz"));
+  for (std::size_t i = 0; i < kPaths; ++i) paths.push_back(dir_ / std::to_string(i).append(".xyz"));
   ConvertOptions options;
   options.outputs.assign(kPaths, dir_ / "all.vtk");
   const auto problems = Run(paths, false, options);
