@@ -15,6 +15,7 @@
 #include "interrupt.h"
 #include "minima_text.h"
 #include "number_text.h"
+#include "output_stream.h"
 #include "progress_line.h"
 #include "warning_report.h"
 
@@ -47,11 +48,14 @@ int Convert(const quarnel::cli::CommandLine& command) {
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;
+  // What -v tells goes to standard error where the output itself goes to
+  // standard output.
+  std::FILE* const told = files::StreamOfOutput(command.output) == 1 ? stderr : stdout;
   const auto print = [&](const std::string& line) {
     if (stdoutFailed) return;
     progress.Clear();
-    std::printf("%s\n", line.c_str());
-    if (std::fflush(stdout) != 0) {
+    std::fprintf(told, "%s\n", line.c_str());
+    if (std::fflush(told) != 0) {
       stdoutFailed = true;
       std::fprintf(stderr, "quarnel-convert: cannot write to standard output: %s\n",
                    std::strerror(errno));

@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "file_policy.h"
 #include "legacy_vtk_output.h"
 #include "minimum_search.h"
+#include "output_stream.h"
 #include "point_source.h"
 
 namespace quarnel {
@@ -64,6 +66,11 @@ class MinimaOfPoints final : public PointSink {
   double& minY_;
 };
 
+// The output of the format chosen.
+std::unique_ptr<PointOutput> OutputFor(OutputFormat format, PointOutput::Report report) {
+  return std::make_unique<LegacyVtkOutput>(format, std::move(report));
+}
+
 PointSourceOptions SourceOptionsOf(const ConvertOptions& options) {
   return {options.fieldRules,       options.reading,
           options.maxPointsPerFile, options.format.precision == Precision::Double,
@@ -82,14 +89,15 @@ class Run {
         refusals_(inputs_, outputs_, normalize),
         sourceOptions_(SourceOptionsOf(options)),
         source_(sourceOptions_, collector_),
-        output_(options.format, [this](const std::string& message) { Report(current_, message); }),
+        output_(OutputFor(options.format,
+                          [this](const std::string& message) { Report(current_, message); })),
         warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {}
 
   std::vector<ConversionProblem> Execute(const FileConvertedHandler& onFileConverted) {
     if (normalize_) SearchMinima();
     collector_.SetDoubles(options_.format.precision == Precision::Double);
     collector_.SetShift(normalize_, MinX, MinY);
-    output_.SetShift(normalize_, MinX, MinY);
+    output_->SetShift(normalize_, MinX, MinY);
     for (std::size_t i = paths_.size(); i-- > 0 && !source_.stopped();) {
       current_ = i;
       if (!refusals_.Of(i).empty()) {
@@ -129,7 +137,7 @@ class Run {
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
     int error = 0;
-    if (!source_.Open(inputs_[i], error)) return;  // reported when converting
+    if (!OpenInput(i, error)) return;  // reported when converting
     const InputReading reading = source_.Prepare();
     // A file that cannot be read as points is reported when converting.
     if (reading.problem.empty()) {
@@ -144,6 +152,20 @@ class Run {
     }
   }
 
+  // The points a grid, mesh or molecule file announces where it does (or
+  // else `counted`): the lines of a grid are rows of many points.
+  std::uint32_t ExpectedOfShape(const InputReading& reading, std::uint32_t counted) const noexcept {
+    if (!reading.shaped || normalize_) return counted;
+    const std::uint64_t announced = AnnouncedPoints(*reading.shaped);
+    if (announced == 0) return counted;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(announced, options_.maxPointsPerFile));
+  }
+
+  // Opens the input of path i: "-" is standard input where it stands.
+  bool OpenInput(std::size_t i, int& error) noexcept {
+    return source_.Open(paths_[i] == "-" ? paths_[i] : inputs_[i], error);
+  }
+
   // The number of points the input is expected to give: the points the
   // minimum search met, or else the lines counted (or estimated) ahead; 0
   // for a pipe. Only the number of its digits matters.
@@ -155,54 +177,64 @@ class Run {
 
   void Convert(std::size_t i) {
     const std::string& outputPath = outputs_[i];
+    // The output is made before the input is opened: a folder that takes
+    // none is told before a pipe is used up. Under the default rules a
+    // file without an output is not read at all; under the literal rules
+    // its lines are still read, as the values they leave behind carry
+    // over to the next file.
+    const bool writing = output_->Begin(outputPath);
+    if (!writing && options_.fieldRules == FieldRules::Default) {
+      Report(i, Untouched(outputPath));
+      return;
+    }
     int error = 0;
-    if (!source_.Open(inputs_[i], error)) {
+    if (!OpenInput(i, error)) {
       // Nothing to convert: no output, neither over an earlier one nor a
       // file of no points where none stood (a typo, a pattern that matched
       // nothing).
-      Report(i, (source_.stopped() ? "interrupted; "
-                                     : "cannot open input: " + ErrorText(error) + "; ") +
+      const std::string cause = paths_[i] == "-" && error == EBADF ? "standard input is closed"
+                                                                    : ErrorText(error);
+      Report(i, (source_.stopped() ? "interrupted; " : "cannot open input: " + cause + "; ") +
                     Untouched(outputPath));
+      output_->Abandon();
       return;
     }
-    // The output is made before the input is read: a folder that takes none
-    // is told before a pipe is used up. The lines are counted before the
-    // head is read ahead, which the count must not see. Without an output,
-    // the lines are still read: the values they leave behind carry over to
-    // the next file.
-    const std::uint32_t expectedPoints = ExpectedPointCount(i);
-    bool writing = output_.Begin(outputPath, expectedPoints);
+    // The lines are counted before the head is read ahead, which the count
+    // must not see; a grid or mesh tells its points in its head.
+    const std::uint32_t counted = writing ? ExpectedPointCount(i) : 0;
     const InputReading reading = source_.Prepare();
     if (!reading.problem.empty()) {
       Report(i, reading.problem + "; " + Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
+    if (writing) output_->ReserveHead(ExpectedOfShape(reading, counted));
     NoteHead(reading);
-    writing = writing && output_.StageArrays(reading.dialect.arrays);
+    const bool staged = writing && output_->StageArrays(reading.dialect.arrays);
 
     DiscardedPoints discarded;
     const LinesRead read =
-        source_.Read(Position(i), reading, writing ? static_cast<PointSink&>(output_) : discarded,
+        source_.Read(Position(i), reading, staged ? static_cast<PointSink&>(*output_) : discarded,
                      false);
     for (const std::string& problem : read.problems) Report(i, problem);
     const bool warned = collector_.MoveInto(Position(i), paths_[i], warnings_);
-    output_.Drain();
+    output_->Drain();
 
-    if (const std::optional<std::string> verdict = Verdict(read, reading, writing, warned)) {
+    if (const std::optional<std::string> verdict = Verdict(read, reading, staged, warned)) {
       Report(i, *verdict + Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
-    if (!output_.Finish(read.points)) {
+    if (!output_->Finish(read.points)) {
       Report(i, Untouched(outputPath));
-      output_.Abandon();
+      output_->Abandon();
       return;
     }
-    // A pipe, a FIFO or a device that gave nothing gives an empty output
-    // only where nothing stands yet: it never replaces an earlier result.
-    const bool gaveNothing = read.lines == 0 && !source_.regular();
-    const int placeError = output_.Place(!gaveNothing);
+    // An input that gave nothing (an empty file, a pipe whose writer wrote
+    // nothing) gives an empty output only where nothing stands yet: it
+    // never replaces an earlier result.
+    const bool gaveNothing = read.lines == 0;
+    const int placeError = output_->Place(!gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
       Report(i, "gave no line; " + Untouched(outputPath));
     } else if (files::IsPlacedWithoutSync(placeError)) {
@@ -215,7 +247,7 @@ class Run {
     } else if (options_.onOutputWritten) {
       options_.onOutputWritten(Position(i), outputPath);
     }
-    output_.Abandon();
+    output_->Abandon();
   }
 
   // What the head of the file told, as warnings.
@@ -274,7 +306,8 @@ class Run {
 
   // What became of an output that was not put in place.
   static std::string Untouched(const std::string& outputPath) {
-    return files::OccupantOf(outputPath) == files::Occupant::Nothing
+    return files::StreamOfOutput(outputPath) >= 0 ||
+                   files::OccupantOf(outputPath) == files::Occupant::Nothing
                ? "no output was written"
                : outputPath + " was left as it was";
   }
@@ -293,7 +326,7 @@ class Run {
   InputWarningCollector collector_;
   PointSourceOptions sourceOptions_;
   PointSource source_;
-  LegacyVtkOutput output_;
+  std::unique_ptr<PointOutput> output_;
   std::vector<InputWarning> unreportedWarnings_;  // when the caller wants none
   std::vector<InputWarning>& warnings_;
 };

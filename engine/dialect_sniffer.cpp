@@ -217,7 +217,14 @@ int ColumnNamed(const std::string& wanted, const std::vector<std::string>& names
   return -1;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted += '\'';
+  quoted += s;
+  quoted += '\'';
+  return quoted;
+}
 
 class Decision {
  public:
@@ -304,10 +311,13 @@ class Decision {
       const auto at = static_cast<std::size_t>(column);
       columns.push_back({column, at < names_.size() ? std::string_view(names_[at]) : std::string_view()});
     }
-    // A scanner's headerless x y z r g b.
+    // A scanner's headerless x y z r g b, and x y z intensity r g b (Leica
+    // PTS, CloudCompare): the last three, where they hold colours.
     std::array<int, 3> colourByPlace{-1, -1, -1};
-    if (names_.empty() && r_.numericColumns.size() == 6 && d.x == r_.numericColumns[0]) {
-      colourByPlace = {r_.numericColumns[3], r_.numericColumns[4], r_.numericColumns[5]};
+    const std::size_t width = r_.numericColumns.size();
+    if (names_.empty() && (width == 6 || width == 7) && d.x == r_.numericColumns[0]) {
+      colourByPlace = {r_.numericColumns[width - 3], r_.numericColumns[width - 2],
+                       r_.numericColumns[width - 1]};
     }
     CarriedGrouping grouping = GroupCarriedColumns(
         columns, colourByPlace, [this](const std::array<int, 3>& c) { return HoldsColours(r_, c); },

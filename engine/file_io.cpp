@@ -159,12 +159,39 @@ LineReader::~LineReader() = default;
 bool LineReader::Open(const char* path, int& error) noexcept {
   Close();
   file_ = os::OpenForReading(path, error);
+  return Opened(0);
+}
+
+bool LineReader::OpenStandardInput(std::optional<std::uint64_t>& start, int& error) noexcept {
+  Close();
+  file_ = os::OpenStandardInput(error);
+  if (!file_.IsOpen()) return false;
+  // A file read again (the minimum search, then the conversion) is read
+  // from where the first reading started.
+  const std::int64_t at = os::PositionOf(file_.fd());
+  if (at >= 0 && !start) start = static_cast<std::uint64_t>(at);
+  if (at >= 0 && static_cast<std::uint64_t>(at) != *start && !os::MoveTo(file_.fd(), *start)) {
+    error = errno;
+    Close();
+    return false;
+  }
+  return Opened(at >= 0 ? *start : 0);
+}
+
+bool LineReader::Opened(std::uint64_t start) noexcept {
   if (!file_.IsOpen()) return false;
   std::uint64_t size = 0;
   regular_ = os::IsRegularFile(file_.fd(), size);
-  fileSize_ = regular_ ? size : 0;
+  start_ = start;
+  fileSize_ = regular_ && size > start ? size - start : 0;
+  stamped_ = regular_ && os::StampOf(file_.fd(), stamp_);
   eof_ = false;
   return true;
+}
+
+bool LineReader::changed() const noexcept {
+  FileStamp now;
+  return stamped_ && (!os::StampOf(file_.fd(), now) || !(now == stamp_));
 }
 
 void LineReader::Close() noexcept {
@@ -178,6 +205,8 @@ void LineReader::Close() noexcept {
   compressed_ = false;
   bytesRead_ = 0;
   fileSize_ = 0;
+  start_ = 0;
+  stamped_ = false;
   regular_ = false;
   encoding_ = TextEncoding::Utf8;
   crLineEnds_ = false;
@@ -187,36 +216,29 @@ void LineReader::Close() noexcept {
 
 std::uint64_t LineReader::ExpectedLines() noexcept {
   if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) return 0;
-  // The buffer holds nothing yet: it serves for the count. The first block
-  // is read in any case (the conversion reads it next); later ones only
-  // while the memory has them.
+  // The buffer holds nothing yet: it serves for the count. The first blocks
+  // are counted; past them the count is scaled to the file's size, as only
+  // the number of digits matters (and a file larger than memory is not
+  // read twice).
   char* const base = buffer_.get();
   std::uint64_t lines = 0;
   std::uint64_t offset = 0;
   char last = '\n';
-  bool inMemoryOnly = false;
-  for (;;) {
+  for (int block = 0;; ++block) {
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
-    const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, offset, inMemoryOnly);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && inMemoryOnly && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-      inMemoryOnly = false;  // no such read here: count on as before
-      continue;
+    if (block == kCountedBlocks && offset < fileSize_) {
+      const double perByte = static_cast<double>(lines) / static_cast<double>(offset);
+      return static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize_) + 0.5);
     }
-    if (n < 0 && errno != EAGAIN) return 0;
-    const auto got = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, start_ + offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return 0;
+    const auto got = static_cast<std::size_t>(n);
     if (offset == 0 && GzipInput::Begins({base, got})) return 0;
     lines += CountLineEnds(base, got);
     if (got > 0) last = base[got - 1];
     offset += got;
     if (n == 0) break;
-    if (got < capacity_ && offset < fileSize_ && inMemoryOnly) {
-      // The rest is not in memory: the lines counted so far, scaled to the
-      // file's size, stand in for the count.
-      const double perByte = static_cast<double>(lines) / static_cast<double>(offset);
-      return static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize_) + 0.5);
-    }
-    inMemoryOnly = true;
   }
   return lines + (last != '\n' ? 1 : 0);
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -31,6 +32,21 @@ using CancelFlag = std::atomic<bool>;
 ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept;
 
 class GzipInput;
+
+// Tells the file layer that the process began with its standard input
+// closed (and has put /dev/null in its place, so that no file takes its
+// number): reading standard input then fails with EBADF.
+void StandardInputWasClosed() noexcept;
+
+// What tells a regular file rewritten while it is read: its size and the
+// times of its last change of data and of anything (ns; 0 where the system
+// keeps no such time).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 class FileHandle {
  public:
@@ -148,17 +164,21 @@ class LineReader {
   // Opens a file; false with `error` set when it cannot be opened, in which
   // case the reader reads as an empty file.
   bool Open(const char* path, int& error) noexcept;
+  // Opens the process's standard input where it stands (EBADF when it is
+  // closed). A file there is read from `start` on, which the first opening
+  // sets to its position, so that a second reading begins where the first
+  // did.
+  bool OpenStandardInput(std::optional<std::uint64_t>& start, int& error) noexcept;
   void Close() noexcept;
   // A read interrupted by a signal while `cancel` is set ends the file.
   void SetCancel(const CancelFlag* cancel) noexcept { cancel_ = cancel; }
 
   // The number of lines a regular file is expected to hold, ahead of reading
-  // it (its line ends, and a last line without one): counted while the file
-  // is in memory, estimated from the part counted once the rest would have
-  // to come from the disk (a file larger than memory is not read twice). 0
-  // for other kinds of file, for compressed data (its text is not known
-  // ahead), after the first Next, or when reading fails. Leaves the reader
-  // as it was.
+  // it (its line ends, and a last line without one): counted in its first
+  // kCountedBlocks blocks, and past them estimated from the part counted,
+  // scaled to the file's size. 0 for other kinds of file, for compressed
+  // data (its text is not known ahead), after the first Next, or when
+  // reading fails. Leaves the reader as it was.
   std::uint64_t ExpectedLines() noexcept;
 
   // The first bytes of the file's text, at most `n` (n at most half the
@@ -199,10 +219,15 @@ class LineReader {
   [[nodiscard]] bool regular() const noexcept { return regular_; }
   // After End: whether fewer bytes came than the file held when opened.
   [[nodiscard]] bool shrank() const noexcept { return bytesRead_ < fileSize_; }
+  // After End: whether a regular file was written to (or its size or
+  // rights changed) since it was opened: what was read may mix old and new.
+  [[nodiscard]] bool changed() const noexcept;
   // Counts the reads from the file; lets a caller act once per block.
   [[nodiscard]] std::uint64_t refills() const noexcept { return refills_; }
 
  private:
+  static constexpr int kCountedBlocks = 8;
+  bool Opened(std::uint64_t start) noexcept;
   bool Refill() noexcept;
   // Reads more of the file's bytes (decompressed, when it is gzip data)
   // into `room`; as Refill's source: the bytes given, 0 at the end, -1 on
@@ -226,7 +251,10 @@ class LineReader {
   bool sniffed_ = false;             // whether the first bytes have told
   bool compressed_ = false;
   std::uint64_t bytesRead_ = 0;
-  std::uint64_t fileSize_ = 0;
+  std::uint64_t fileSize_ = 0;  // from start_ on
+  std::uint64_t start_ = 0;     // where the text starts in the file
+  FileStamp stamp_;             // of a regular file, when opened
+  bool stamped_ = false;
   bool regular_ = false;
   std::uint64_t refills_ = 0;
   const CancelFlag* cancel_ = nullptr;

@@ -1,9 +1,9 @@
 // The file layer's system calls on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "file_io_system.h"
@@ -18,6 +18,14 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
   }
 }
 
+namespace {
+
+std::atomic<bool> standardInputClosed{false};
+
+}  // namespace
+
+void StandardInputWasClosed() noexcept { standardInputClosed = true; }
+
 namespace os {
 
 // Follows links. A FIFO's open waits for its writer, as `cat` does; a
@@ -27,6 +35,35 @@ FileHandle OpenForReading(const char* path, int& error) noexcept {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   error = fd < 0 ? errno : 0;
   return FileHandle(fd);
+}
+
+FileHandle OpenStandardInput(int& error) noexcept {
+  if (standardInputClosed) {
+    error = EBADF;
+    return {};
+  }
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  error = fd < 0 ? errno : 0;
+  return FileHandle(fd);
+}
+
+std::int64_t PositionOf(int fd) noexcept {
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at < 0 ? -1 : static_cast<std::int64_t>(at);
+}
+
+bool MoveTo(int fd, std::uint64_t offset) noexcept {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool StampOf(int fd, FileStamp& stamp) noexcept {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  const auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  stamp = {static_cast<std::uint64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
+  return true;
 }
 
 int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) noexcept {
@@ -45,11 +82,8 @@ int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) no
   return 0;
 }
 
-ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
-               bool inMemoryOnly) noexcept {
-  if (!inMemoryOnly) return ::pread(fd, data, size, static_cast<off_t>(offset));
-  iovec part{data, size};
-  return ::preadv2(fd, &part, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept {
+  return ::pread(fd, data, size, static_cast<off_t>(offset));
 }
 
 bool IsRegularFile(int fd, std::uint64_t& size) noexcept {

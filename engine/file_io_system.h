@@ -14,16 +14,25 @@ namespace quarnel::io::os {
 // `error` holds the errno.
 FileHandle OpenForReading(const char* path, int& error) noexcept;
 
+// A second descriptor of the process's standard input, sharing its
+// position (what a shell's `head` left is read from where it stopped);
+// EBADF when standard input is closed.
+FileHandle OpenStandardInput(int& error) noexcept;
+
+// The descriptor's position, or -1 where it has none (a pipe); and a move
+// of it to `offset`.
+std::int64_t PositionOf(int fd) noexcept;
+bool MoveTo(int fd, std::uint64_t offset) noexcept;
+
+// The stamp of an open file (file_io.h).
+bool StampOf(int fd, FileStamp& stamp) noexcept;
+
 // Writes all of `data`, at the descriptor's position or, with an `offset`,
 // there without moving the position; 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset = -1) noexcept;
 
-// Reads at `offset` without moving the position; with `inMemoryOnly`, only
-// what the system holds in memory (a short read, or -1 with EAGAIN where the
-// rest would wait for the disk; -1 with ENOSYS where the system cannot tell).
-// -1 with errno on failure.
-ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
-               bool inMemoryOnly) noexcept;
+// Reads at `offset` without moving the position; -1 with errno on failure.
+ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept;
 
 // Whether the descriptor is a regular file, and then its size.
 bool IsRegularFile(int fd, std::uint64_t& size) noexcept;

@@ -90,21 +90,59 @@ ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel)
   return static_cast<ssize_t>(got);
 }
 
+// A process without a standard input has no handle for it: told by the
+// system itself.
+void StandardInputWasClosed() noexcept {}
+
 namespace os {
+
+FileHandle OpenStandardInput(int& error) noexcept {
+  error = 0;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+    error = EBADF;
+    return {};
+  }
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    error = win32::LastErrno();
+    return {};
+  }
+  return FileHandle(win32::DescriptorOf(win32::Handle(copy)));
+}
+
+std::int64_t PositionOf(int fd) noexcept {
+  LARGE_INTEGER at{};
+  const HANDLE file = win32::HandleOf(fd);
+  if (::GetFileType(file) != FILE_TYPE_DISK ||
+      !::SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT)) {
+    return -1;
+  }
+  return at.QuadPart;
+}
+
+bool MoveTo(int fd, std::uint64_t offset) noexcept {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return ::SetFilePointerEx(win32::HandleOf(fd), at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool StampOf(int fd, FileStamp& stamp) noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(win32::HandleOf(fd), &info)) return false;
+  const auto time = [](const FILETIME& t) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                     t.dwLowDateTime) * 100;
+  };
+  stamp = {(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+           time(info.ftLastWriteTime), 0};
+  return true;
+}
 
 FileHandle OpenForReading(const char* path, int& error) noexcept {
   error = 0;
   try {
-    // Standard input, as convert_files names it on every system.
-    if (std::string_view(path) == "/dev/stdin") {
-      HANDLE copy = INVALID_HANDLE_VALUE;
-      if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_INPUT_HANDLE),
-                             ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        error = win32::LastErrno();
-        return {};
-      }
-      return FileHandle(win32::DescriptorOf(win32::Handle(copy)));
-    }
     // A folder opens too (backup semantics), as on POSIX systems, and its
     // first read fails with EISDIR.
     win32::Handle file(::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_READ,
@@ -144,12 +182,7 @@ int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) no
   return 0;
 }
 
-ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset,
-               bool inMemoryOnly) noexcept {
-  if (inMemoryOnly) {
-    errno = ENOSYS;  // Windows cannot tell what is in its cache
-    return -1;
-  }
+ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept {
   const HANDLE file = win32::HandleOf(fd);
   const KeepPosition kept(file);
   OVERLAPPED at = At(offset);

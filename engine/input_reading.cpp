@@ -35,6 +35,34 @@ InputReading ShapedReading(ShapedHead shape, const ReadingChoices& choices) {
   return reading;
 }
 
+// Compressed data and archives of other kinds than gzip (which the reader
+// inflates), by the bytes they begin with.
+struct PackedFormat {
+  std::string_view magic;
+  const char* name;
+};
+constexpr PackedFormat kPackedFormats[] = {
+    {"\xFD" "7zXZ", "xz-compressed data"},
+    {"\x28\xB5\x2F\xFD", "zstd-compressed data"},
+    {"\x04\x22\x4D\x18", "lz4-compressed data"},
+    {"\x5D\x00\x00", "lzma-compressed data"},
+    {"PK\x03\x04", "a ZIP archive"},
+    {"7z\xBC\xAF\x27\x1C", "a 7-Zip archive"},
+    {"Rar!\x1A\x07", "a RAR archive"},
+};
+
+const char* PackedFormatOf(std::string_view head) noexcept {
+  for (const PackedFormat& format : kPackedFormats) {
+    if (head.starts_with(format.magic)) return format.name;
+  }
+  // "BZh", the block size's digit, the first block's mark.
+  if (head.size() >= 10 && head.starts_with("BZh") && head[3] >= '1' && head[3] <= '9' &&
+      head.substr(4, 6) == "1AY&SY") {
+    return "bzip2-compressed data";
+  }
+  return nullptr;
+}
+
 // The lines of a head past its head lines, comment lines left out.
 std::vector<std::string_view> DataLinesOf(std::span<const std::string_view> lines,
                                           const TextDialect& dialect) {
@@ -79,8 +107,13 @@ std::vector<std::string_view> HeadLines(std::string_view text, bool wholeFile) {
 InputReading DecideReading(std::string_view head, bool wholeFile, const ReadingChoices& choices) {
   const bool marked = head.starts_with(kUtf8Mark);
   if (marked) head.remove_prefix(kUtf8Mark.size());
-  const std::vector<std::string_view> lines = HeadLines(head, wholeFile);
   InputReading reading;
+  if (const char* packed = PackedFormatOf(head)) {
+    reading.problem = std::string("cannot be read as points: it looks like ") + packed +
+                      " (only gzip data is read: unpack it first)";
+    return reading;
+  }
+  const std::vector<std::string_view> lines = HeadLines(head, wholeFile);
   // Options that name separators, decimal marks or columns are about
   // tables: such a file is read as one.
   if (choices.columns.empty() && !choices.separator && !choices.decimalComma) {

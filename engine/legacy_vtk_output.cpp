@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "carried_values.h"
+#include "output_stream.h"
 
 namespace quarnel {
 namespace {
@@ -38,14 +40,24 @@ void LegacyVtkOutput::Fail(const std::string& message) {
   report_(message);
 }
 
+void LegacyVtkOutput::FailStaging(int error) {
+  std::string message = "cannot create staging data in ";
+  message += folder_;
+  message += ": ";
+  message += ErrorText(error);
+  Fail(message);
+}
+
 void LegacyVtkOutput::FailWriting(int error) {
   Fail("cannot write output " + path_ + ": " + ErrorText(error));
 }
 
-bool LegacyVtkOutput::Begin(const std::string& path, std::uint32_t expectedPoints) {
+bool LegacyVtkOutput::Begin(const std::string& path) {
   Abandon();
   failed_ = false;
   path_ = path;
+  stream_ = files::StreamOfOutput(path);
+  if (stream_ >= 0) return BeginStream();
   folder_ = files::FolderOf(path);
   // Opened once: all that follows happens in this folder, even should its
   // path lead elsewhere meanwhile.
@@ -64,15 +76,42 @@ bool LegacyVtkOutput::Begin(const std::string& path, std::uint32_t expectedPoint
     Fail(CannotCreate(path, folder_, points_.error()));
     return false;
   }
-  pointsAt_ = layout_.Head(expectedPoints).size();
-  if (::lseek(points_.fd(), static_cast<off_t>(pointsAt_), SEEK_SET) < 0) FailWriting(errno);
-  pointsWriter_.Attach(points_.fd());
   scalars_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
   scalarWriter_.Attach(scalars_.fd());
   if (scalars_.fd() < 0 && !failed_) {
-    Fail("cannot create staging data in " + folder_ + ": " + ErrorText(scalars_.error()));
+    FailStaging(scalars_.error());
   }
   return !failed_;
+}
+
+// A stream takes the output from its head on, once the points are counted:
+// they wait in a staging file in the folder for temporary files, as the
+// scalars do.
+bool LegacyVtkOutput::BeginStream() {
+  std::error_code error;
+  folder_ = std::filesystem::temp_directory_path(error).string();
+  if (error) folder_ = ".";
+  outputFolder_.emplace(folder_);
+  points_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
+  scalars_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
+  scalarWriter_.Attach(scalars_.fd());
+  for (const files::AnonymousFile* staging : {&points_, &scalars_}) {
+    if (staging->fd() < 0 && !failed_) {
+      FailStaging(staging->error());
+    }
+  }
+  return !failed_;
+}
+
+void LegacyVtkOutput::ReserveHead(std::uint32_t expectedPoints) {
+  if (stream_ >= 0) {
+    pointsAt_ = 0;
+    pointsWriter_.Attach(points_.fd());
+    return;
+  }
+  pointsAt_ = layout_.Head(expectedPoints).size();
+  if (::lseek(points_.fd(), static_cast<off_t>(pointsAt_), SEEK_SET) < 0) FailWriting(errno);
+  pointsWriter_.Attach(points_.fd());
 }
 
 bool LegacyVtkOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
@@ -84,8 +123,7 @@ bool LegacyVtkOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
     carriedFiles_.emplace_back(*outputFolder_, files::AnonymousFile::Kind::Staging);
     carriedWriters_[a]->Attach(carriedFiles_.back().fd());
     if (carriedFiles_.back().fd() < 0 && !failed_) {
-      Fail("cannot create staging data in " + folder_ + ": " +
-           ErrorText(carriedFiles_.back().error()));
+      FailStaging(carriedFiles_.back().error());
     }
   }
   return !failed_;
@@ -127,7 +165,11 @@ bool LegacyVtkOutput::Finish(std::uint32_t pointCount) {
   const std::uint64_t scalarBytes = FinishStaging(scalarWriter_);
 
   const std::string head = layout_.Head(pointCount);
-  if (!failed_ && head.size() == pointsAt_) {
+  if (!failed_ && stream_ >= 0) {
+    output_.Attach(stream_);
+    output_.Write(head);
+    CopyBack(points_.fd(), 0, pointBytes);
+  } else if (!failed_ && head.size() == pointsAt_) {
     output_.Attach(points_.fd());  // its position is right after the points
     output_.WriteAt(0, head);
   } else if (!failed_) {
@@ -161,6 +203,7 @@ bool LegacyVtkOutput::Finish(std::uint32_t pointCount) {
 }
 
 int LegacyVtkOutput::Place(bool replace) noexcept {
+  if (stream_ >= 0) return 0;  // written into the stream already
   files::AnonymousFile& finished = moved_.fd() >= 0 ? moved_ : points_;
   return finished.PlaceAt(path_, replace);
 }

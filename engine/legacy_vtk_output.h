@@ -18,55 +18,56 @@
 #include "output_folder.h"
 #include "output_format.h"
 #include "point_line_formatter.h"
-#include "point_source.h"
+#include "point_output.h"
 #include "text_dialect.h"
 #include "vtk_layout.h"
 
 namespace quarnel {
 
-class LegacyVtkOutput final : public PointSink {
+class LegacyVtkOutput final : public PointOutput {
  public:
-  // Each failure is told through `report`, in words that name the path.
-  using Report = std::function<void(const std::string& message)>;
   LegacyVtkOutput(OutputFormat format, Report report);
 
   // In a normalising run x and y are written less the minima.
-  void SetShift(bool normalize, double minX, double minY) noexcept {
+  void SetShift(bool normalize, double minX, double minY) noexcept override {
     formatter_.SetShift(normalize, minX, minY);
   }
 
-  // Makes a nameless output for `path` in its folder, with room for the
-  // head of `expectedPoints` (only its number of digits matters). False,
-  // with the failure told, when there can be none.
-  bool Begin(const std::string& path, std::uint32_t expectedPoints);
+  // Makes a nameless output for `path` in its folder, or staging for a
+  // stream it names (output_stream.h). False, with the failure told, when
+  // there can be none.
+  bool Begin(const std::string& path) override;
+
+  // Leaves room for the head of `expectedPoints` before the points (only
+  // its number of digits matters).
+  void ReserveHead(std::uint32_t expectedPoints) override;
 
   // The arrays each point carries besides its z, each staged apart. False,
   // with the failure told, when their staging cannot be made.
-  bool StageArrays(const std::vector<CarriedArray>& arrays);
+  bool StageArrays(const std::vector<CarriedArray>& arrays) override;
 
   void Take(const SourcePoint& point) override;
 
   // Returns once every point taken is in the writers.
-  void Drain() { formatter_.Drain(); }
+  void Drain() override { formatter_.Drain(); }
 
   // Writes the head for `pointCount` points, the cells and the point data
   // after the points. False, with the failure told, when the output cannot
   // be whole.
-  bool Finish(std::uint32_t pointCount);
+  bool Finish(std::uint32_t pointCount) override;
 
   // Names the finished output at its path (see AnonymousFile::PlaceAt);
-  // returns 0 or the errno of the failure.
-  int Place(bool replace) noexcept;
+  // returns 0 or the errno of the failure. A stream has it already.
+  int Place(bool replace) noexcept override;
 
   // Drops whatever the output made: nothing of it stays.
-  void Abandon() noexcept;
-
-  // The folder the output is made in, as the path names it.
-  [[nodiscard]] const std::string& folder() const noexcept { return folder_; }
+  void Abandon() noexcept override;
 
  private:
+  bool BeginStream();
   void Fail(const std::string& message);
   void FailWriting(int error);
+  void FailStaging(int error);
   std::uint64_t FinishStaging(io::BufferedWriter& writer);
   void CopyBack(int fd, std::uint64_t offset, std::uint64_t size);
 
@@ -81,6 +82,7 @@ class LegacyVtkOutput final : public PointSink {
 
   // The output being written.
   std::string path_;
+  int stream_ = -1;  // the descriptor of a stream the output goes to
   std::string folder_;
   std::optional<files::OutputFolder> outputFolder_;
   files::AnonymousFile points_;  // the output, its points after room for the head

@@ -19,13 +19,16 @@ std::string InputProblem(LineReader::Status status, const LineReader& reader,
   switch (status) {
     case LineReader::Status::TooLong:
       return "line " + std::to_string(lineNumber) +
-             " is longer than 1023 characters; it and the lines after it were not converted";
+             " is longer than 1023 characters, which no line of points is";
     case LineReader::Status::ReadError:
       return "cannot read input: " + std::string(reader.errorText());
     case LineReader::Status::End:
-      if (!reader.shrank()) return {};
-      return "input shrank while it was read (" + std::to_string(reader.bytesRead()) + " of " +
-             std::to_string(reader.fileSize()) + " bytes)";
+      if (reader.shrank()) {
+        return "input shrank while it was read (" + std::to_string(reader.bytesRead()) + " of " +
+               std::to_string(reader.fileSize()) + " bytes)";
+      }
+      if (reader.changed()) return "input changed while it was read";
+      return {};
     case LineReader::Status::Line:
       break;
   }
@@ -57,6 +60,7 @@ bool PointSource::Cancelled() noexcept {
 }
 
 bool PointSource::Open(const std::string& path, int& error) noexcept {
+  if (path == "-") return input_.OpenStandardInput(standardInputStart_, error);
   while (!input_.Open(path.c_str(), error)) {
     if (error != EINTR || Cancelled()) return false;
   }
@@ -119,7 +123,7 @@ void PointSource::EndOfLines(LineReader::Status status, LinesRead& read) {
   std::string problem = InputProblem(status, input_, read.lines + 1);
   if (problem.empty()) return;
   read.problems.push_back(std::move(problem));
-  if (status != LineReader::Status::TooLong) read.inputFailed = true;
+  read.inputFailed = true;
 }
 
 // Reads the open input to its end, a stop, or until `onLine(line, length,
@@ -146,12 +150,13 @@ LinesRead PointSource::ForEachLine(std::int32_t position, std::uint64_t headLine
 }
 
 // Counts a point; false when the file already gave the most points it may
-// (a problem, unless searching).
+// (a problem, unless searching: the file cannot be converted whole).
 bool PointSource::CountPoint(LinesRead& read, bool searching) {
   if (read.points == options_.maxPointsPerFile) [[unlikely]] {
     if (!searching) {
       read.problems.push_back("more than " + std::to_string(options_.maxPointsPerFile) +
-                              " points; the lines after it were not converted");
+                              " points, the most one output holds");
+      read.inputFailed = true;
     }
     return false;
   }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,7 +78,8 @@ class PointSource {
   PointSource(const PointSourceOptions& options, InputWarningCollector& collector);
 
   // Opens an input (a FIFO's open waits for its writer; a stop ends the
-  // wait). False with the system's error when it cannot be.
+  // wait), "-" standard input where it stands. False with the system's
+  // error when it cannot be.
   bool Open(const std::string& path, int& error) noexcept;
   void Close() noexcept { input_.Close(); }
 
@@ -104,9 +106,6 @@ class PointSource {
   // Whether a stop was seen while reading: a stop asked for after the last
   // line was read stopped nothing.
   [[nodiscard]] bool stopped() const noexcept { return cancelled_; }
-
-  // Whether the open input is a regular file (not a pipe, FIFO or device).
-  [[nodiscard]] bool regular() const noexcept { return input_.regular(); }
 
   // What the literal rules carry from line to line, and from file to file.
   PointValues& literalPoint() noexcept { return point_; }
@@ -143,6 +142,7 @@ class PointSource {
   std::uint64_t refills_ = 0;  // of the reader, when progress was last looked at
   std::chrono::steady_clock::time_point lastProgress_{};
   PointValues point_;
+  std::optional<std::uint64_t> standardInputStart_;  // where a file there was first read
   std::vector<std::string_view> fields_;   // a line's fields, cut by its dialect
   std::vector<double> carried_;            // a point's carried values
   std::vector<ShapedPoint> shapedPoints_;  // the points of a grid's line

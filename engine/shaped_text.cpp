@@ -633,6 +633,22 @@ bool LooksBinary(std::span<const std::string_view> lines) noexcept {
 
 }  // namespace
 
+std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept {
+  switch (head.shape) {
+    case TextShape::EsriGrid:
+    case TextShape::SurferGrid:
+      return head.layout.columns * head.layout.rows;
+    case TextShape::Ply:
+    case TextShape::Off:
+    case TextShape::Molecule:
+      return head.layout.items;
+    case TextShape::PointList:
+    case TextShape::Refused:
+      break;
+  }
+  return 0;
+}
+
 ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFile) {
   std::size_t first = 0;
   while (first < lines.size() && Trimmed(lines[first]).empty()) ++first;

@@ -74,6 +74,11 @@ struct ShapedHead {
   } layout;
 };
 
+// The points a recognised head announces (a grid's cells, a mesh's
+// vertices, a molecule file's first frame), which its body gives at the
+// most but for left-out cells and further frames; 0 for other shapes.
+std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept;
+
 // Looks at the first lines of a text (each without its line end; a CR at the
 // end may remain; a UTF-8 BOM is already gone). `wholeFile` tells whether
 // these are all the lines of the file; give at least kShapeLookLines

@@ -11,7 +11,7 @@
 // count up, its scalar lines repeat the z of its point lines; its point
 // lines are those that the point-line reader and FormatFixed give line by
 // line; the reported problems are exactly the over-long lines, cut counts
-// and files without a point (which leave no output); the inputs are
+// and files without a point (all of which leave no output); the inputs are
 // unchanged; nothing else was left in the folder.
 #include <dirent.h>
 #include <unistd.h>
@@ -153,10 +153,13 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
       e.pointLines.push_back(quarnel::FormatFixed(x) + " " + quarnel::FormatFixed(y) + " " +
                              quarnel::FormatFixed(point[2]));
     }
+    // A file that cannot be converted whole gives no output.
     if (cut) {
       e.problem = "more than " + std::to_string(limit) + " points";
+      e.output = false;
     } else if (in.tooLong != 0) {
       e.problem = "line " + std::to_string(in.tooLong) + " is longer";
+      e.output = false;
     }
     if (e.pointLines.empty() && !in.lines.empty()) {
       if (e.problem.empty()) e.problem = "is a point; no output was written";

@@ -244,6 +244,32 @@ TEST(QuarnelConvert, OutputsWhereToldAndNowhereElse) {
   for (const char* output : fromStandardInput) {
     EXPECT_EQ(testing::ReadFile(dir / output), testing::ReadFile(dir / "res/b.vtk")) << output;
   }
+  // Streams: written into, never replaced by a file.
+  std::vector<std::pair<std::string, const char*>> streams = {
+      {"-o - a.xyz >res/dash.vtk", "res/dash.vtk"}};
+#ifndef _WIN32
+  streams.push_back({"-o /dev/stdout a.xyz >res/stdout.vtk", "res/stdout.vtk"});
+  streams.push_back({"-o /dev/fd/5 a.xyz 5>res/fd5.vtk", "res/fd5.vtk"});
+#endif
+  for (const auto& [args, output] : streams) {
+    EXPECT_EQ(Convert(args).status, 0) << args;
+    EXPECT_EQ(testing::ReadFile(dir / output), testing::ReadFile(dir / "res/a.vtk")) << args;
+  }
+  EXPECT_FALSE(testing::Exists(dir / "-"));
+#ifndef _WIN32
+  // -v tells on standard error then; a file that fails writes nothing into
+  // the stream.
+  testing::WriteFile(dir / "text.xyz", "no points here\n");
+  EXPECT_EQ(std::system(("cd " + dir.path().string() + " && " + Converter() +
+                         " -v -o - a.xyz >res/told.vtk 2>res/told.txt; " + Converter() +
+                         " -o - text.xyz >res/nothing.vtk 2>/dev/null; test $? = 1")
+                            .c_str()),
+            0);
+  EXPECT_EQ(testing::ReadFile(dir / "res/told.vtk"), testing::ReadFile(dir / "res/a.vtk"));
+  EXPECT_EQ(testing::ReadFile(dir / "res/told.txt"), "-\n");
+  EXPECT_EQ(testing::ReadFile(dir / "res/nothing.vtk"), "");
+#endif
+
   const Result r = Convert("-O missing a.xyz");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("cannot create output missing/a.vtk"), std::string::npos) << r.out;

@@ -140,9 +140,9 @@ std::string Repeated(const std::string& line, int n) {
 // crosses 9 / 10 points.
 TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
   const std::string point = "4.000000 5.000000 6.000000";
-  // Ten lines counted, nine points: the tenth line is too long.
-  WriteFile(dir_ / "long.xyz", Repeated("4 5 6\n", 9) + std::string(1100, '7') + "\n");
-  EXPECT_EQ(Run({dir_ / "long.xyz"}, false).size(), 1u);
+  // Ten lines counted, nine points: the tenth line is a comment.
+  WriteFile(dir_ / "long.xyz", Repeated("4 5 6\n", 9) + "# end of the survey\n");
+  EXPECT_TRUE(Run({dir_ / "long.xyz"}, false).empty());
   EXPECT_EQ(ReadFile(dir_ / "long.vtk"), OutputOfSamePoints(9, point, "6.000000"));
 
 #ifndef _WIN32  // a named pipe of POSIX
@@ -257,18 +257,15 @@ TEST_F(ConvertFilesTest, LineEndsOfTheInput) {
   }
 }
 
-TEST_F(ConvertFilesTest, OverLongLineEndsTheInputAndIsReported) {
+TEST_F(ConvertFilesTest, OverLongLineFailsTheFileAndIsReported) {
   WriteFile(dir_ / "long.xyz", "1 2 3\n4 5 6\n" + std::string(1024, '7') + "\n8 8 8\n");
   const auto problems = Run({dir_ / "long.xyz"}, false);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].position, 0);
-  EXPECT_NE(problems[0].message.find("line 3 "), std::string::npos) << problems[0].message;
-  const std::string out = ReadFile(dir_ / "long.vtk");
-  EXPECT_EQ(PointLines(out), (std::vector<std::string>{"1.000000 2.000000 3.000000",
-                                                       "4.000000 5.000000 6.000000"}));
-  EXPECT_NE(out.find("CELLS 2 4\r\n1 0\r\n1 1\r\nCELL_TYPES 2\r\n"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("POINT_DATA 2\r\nSCALARS Z_Value float 1\r\n"
-                            "LOOKUP_TABLE default\r\n3.000000\r\n6.000000\r\n"));
+  EXPECT_EQ(problems[0].message,
+            "line 3 is longer than 1023 characters, which no line of points is; no output was "
+            "written");
+  EXPECT_FALSE(Exists(dir_ / "long.vtk"));
 }
 
 TEST_F(ConvertFilesTest, OutputPathReplacesTheExtension) {
@@ -471,16 +468,15 @@ TEST_F(ConvertFilesTest, NonFiniteValuesWhenNormalising) {
   }
 }
 
-TEST_F(ConvertFilesTest, CountBeyondTheLimitIsCutAndReported) {
+TEST_F(ConvertFilesTest, CountBeyondTheLimitFailsTheFile) {
   WriteFile(dir_ / "a.xyz", "1 1 1\n2 2 2\n3 3 3\n4 4 4\n");
+  WriteFile(dir_ / "a.vtk", "an earlier output\r\n");
   ConvertOptions options;
   options.maxPointsPerFile = 3;
   const auto problems = Run({dir_ / "a.xyz"}, true, options);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].message.find("more than 3 points"), std::string::npos);
-  const std::string out = ReadFile(dir_ / "a.vtk");
-  EXPECT_EQ(PointLines(out).size(), 3u);
-  EXPECT_NE(out.find("CELLS 3 6\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), "an earlier output\r\n");
 }
 
 TEST_F(ConvertFilesTest, ExceptionFromTheNotificationEndsTheRun) {

@@ -16,6 +16,7 @@ namespace quarnel {
 namespace {
 
 using testing::LinesOf;
+using namespace std::string_literals;
 
 SniffedDialect Sniff(std::string_view text, const ReadingChoices& choices = {}) {
   const std::vector<std::string_view> lines = LinesOf(text);
@@ -68,7 +69,7 @@ const SniffCase kCases[] = {
     {"normals and intensity", "x y z nx ny nz intensity\n1 2 3 0 0 1 0.5\n4 5 6 0 1 0 0.25\n",
      FieldSeparator::Blanks, false, 1, 0, 1, 2, "Normals:N345 intensity:S6"},
     {"pts count line", "2\n1 2 3 40 255 0 10\n4 5 6 41 0 128 255\n", FieldSeparator::Blanks, false, 1,
-     0, 1, 2, "column_4:S3 column_5:S4 column_6:S5 column_7:S6"},
+     0, 1, 2, "column_4:S3 RGB:C456"},
     {"every field quoted", "\"1.5\",\"2.5\",\"3.5\"\n\"4.5\",\"5.5\",\"6.5\"\n", FieldSeparator::Comma,
      false, 0, 0, 1, 2, ""},
     {"GeoEAS head", "Samples\n4\nx\ny\nvalue\nother\n12 29 2.5 1\n22 33 -1 2\n",
@@ -179,6 +180,26 @@ TEST(DialectSniffer, MatricesAreNoPointLists) {
     const InputReading reading = DecideReading(c.text, true, c.choices);
     EXPECT_EQ(reading.problem.find("matrix of values") != std::string::npos, c.refused)
         << reading.problem;
+  }
+}
+
+// Data packed by other tools than gzip is named, not sniffed as text.
+TEST(DialectSniffer, PackedDataIsNamed) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46"s, "xz-compressed data"},
+      {"BZh91AY&SY\x8A\x2B"s, "bzip2-compressed data"},
+      {"\x28\xB5\x2F\xFD\x24\x10"s, "zstd-compressed data"},
+      {"PK\x03\x04\x14\0\0\0"s, "a ZIP archive"},
+      {"BZh is no header\n1 2 3\n"s, nullptr},
+  };
+  for (const auto& [head, name] : cases) {
+    const InputReading reading = DecideReading(head, true, {});
+    if (name == nullptr) {
+      EXPECT_EQ(reading.problem, "") << head;
+    } else {
+      EXPECT_EQ(reading.problem, std::string("cannot be read as points: it looks like ") + name +
+                                     " (only gzip data is read: unpack it first)");
+    }
   }
 }
 

@@ -129,9 +129,8 @@ TEST(LineReader, LinesAcrossBufferRefills) {
   }
 }
 
-// The count ahead of reading (of files in memory, as files just written
-// are) agrees with the lines read, across the buffer's refills and the
-// counter's blocks, and leaves reading as it was.
+// The count ahead of reading agrees with the lines read, across the
+// buffer's refills and the counter's blocks, and leaves reading as it was.
 TEST(LineReader, CountsLinesAhead) {
   std::string many;
   for (int i = 0; i < 5000; ++i) many += std::string(static_cast<std::size_t>(i % 23), 'x') + "\r\n";
@@ -139,7 +138,7 @@ TEST(LineReader, CountsLinesAhead) {
   for (const std::string& bytes : cases) {
     testing::TempDir dir;
     testing::WriteFile(dir / "in.xyz", bytes);
-    LineReader reader(4096);
+    LineReader reader(1 << 14);  // 8 blocks hold every case
     int error = 0;
     ASSERT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
     const std::uint64_t counted = reader.ExpectedLines();
@@ -154,6 +153,25 @@ TEST(LineReader, CountsLinesAhead) {
       EXPECT_EQ(reader.ExpectedLines(), 0u) << "counted once reading began";
     }
   }
+}
+
+// Past its first blocks a file is not read twice: its lines are estimated
+// from those counted, which here are longer than the rest.
+TEST(LineReader, LinesPastTheCountedBlocksAreEstimated) {
+  std::string text;
+  for (int i = 0; i < 11000; ++i) text += "1." + std::string(92, '0') + " 2 3\n";
+  for (int i = 0; i < 89500; ++i) text += "1 2 3\n";  // 100,500 lines in all
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.xyz", text);
+  int error = 0;
+  LineReader small(4096);
+  ASSERT_TRUE(small.Open((dir / "in.xyz").c_str(), error));
+  const std::uint64_t estimate = small.ExpectedLines();
+  EXPECT_GT(estimate, 10000u);
+  EXPECT_LT(estimate, 100000u);
+  LineReader large(1 << 20);
+  ASSERT_TRUE(large.Open((dir / "in.xyz").c_str(), error));
+  EXPECT_EQ(large.ExpectedLines(), 100500u);
 }
 
 // ---- gzip-compressed files

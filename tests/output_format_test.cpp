@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr OutputFormat kBinaryDouble{Encoding::Binary, Precision::Double};
 std::string Convert(const TempDir& dir, const std::string& input, bool normalize,
                     OutputFormat format) {
   WriteFile(dir / "in.xyz", input);
+  // An input that gives no line never replaces an earlier output.
+  std::filesystem::remove(dir / "in.vtk");
   ConvertOptions options;
   options.format = format;
   ConvertFiles({{dir / "in.xyz"}}, normalize, nullptr, options);
@@ -128,9 +131,9 @@ TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
     std::string input;
     bool normalize;
   };
-  std::string nineAndTooLong;
-  for (int i = 0; i < 9; ++i) nineAndTooLong += "4 5 6\n";
-  nineAndTooLong += std::string(1100, '7') + "\n";
+  std::string nineAndAComment;
+  for (int i = 0; i < 9; ++i) nineAndAComment += "4 5 6\n";
+  nineAndAComment += "# end of the survey\n";
   const Case cases[] = {
       {"no points", "", false},
       {"one point", "1.5 -2 0.25\n", false},
@@ -141,7 +144,7 @@ TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
       {"many points, normalising", ManyLines(10001), true},
       // Ten lines counted ahead, nine points: the points move behind a
       // shorter head.
-      {"fewer points than lines", nineAndTooLong, false},
+      {"fewer points than lines", nineAndAComment, false},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -113,8 +113,7 @@ EXPORTS = {
     # so every column after z is carried by its number.
     "scan.pts": Meant(
         [(12.345, 67.891, 1.234), (12.355, 67.891, 1.236), (12.365, 67.902, 1.229)],
-        {"column_4": one(-1021, -987, 0), "column_5": one(255, 250, 245),
-         "column_6": one(128, 130, 132), "column_7": one(0, 2, 4)}),
+        {"column_4": one(-1021, -987, 0), "RGB": [(255, 128, 0), (250, 130, 2), (245, 132, 4)]}),
     # Cell centres from the top row down; the NODATA cell gives no point.
     "esri_grid.asc": Meant(
         [(500005.0, 5400025.0, 101.5), (500015.0, 5400025.0, 102.25),

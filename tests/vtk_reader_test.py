@@ -136,6 +136,9 @@ class LegacyReaderTest(unittest.TestCase):
         open(self.path("empty.xyz"), "w").close()
         for name, choice in CHOICES.items():
             with self.subTest(name):
+                # An empty input never replaces an earlier output.
+                if os.path.exists(self.path("empty.vtk")):
+                    os.remove(self.path("empty.vtk"))
                 self.convert(*choice, "empty.xyz")
                 grid = load(self.path("empty.vtk"))
                 self.assertEqual(grid.GetNumberOfPoints(), 0)

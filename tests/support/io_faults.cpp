@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -18,7 +17,6 @@ ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_rename(const char* from, const char* to);
 int __real_openat(int folder, const char* path, int flags, ...);
 int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
-ssize_t __real_preadv2(int fd, const struct iovec* parts, int count, off_t offset, int flags);
 int __real_fstatat(int folder, const char* path, struct stat* info, int flags);
 int __real_fsync(int fd);
 ssize_t __real_flistxattr(int fd, char* names, size_t size);
@@ -206,15 +204,4 @@ extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, c
     return -1;
   }
   return __real_renameat(fromFolder, from, toFolder, to);
-}
-
-extern "C" ssize_t __wrap_preadv2(int fd, const struct iovec* parts, int count, off_t offset,
-                                  int flags) {
-  using namespace quarnel::testing;
-  if ((flags & RWF_NOWAIT) != 0 && Hits(IoFault::Kind::NotInMemory, fd)) {
-    ++failures;
-    errno = EAGAIN;
-    return -1;
-  }
-  return __real_preadv2(fd, parts, count, offset, flags);
 }

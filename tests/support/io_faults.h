@@ -1,11 +1,10 @@
 // Failing system calls on demand, for tests linked with
 // -Wl,--wrap=open,--wrap=openat,--wrap=read,--wrap=write,--wrap=rename,
-// --wrap=renameat,--wrap=preadv2,--wrap=fstatat,--wrap=fsync,
-// --wrap=flistxattr: every open(), openat(), read(), write(), rename(),
-// renameat(), preadv2(), fstatat(), fsync() and flistxattr() of the
-// program goes through here, and the one fault that is set fails the calls
-// on the file it names. CI runs as root, where permission bits stop
-// nothing; this stops what it is told to.
+// --wrap=renameat,--wrap=fstatat,--wrap=fsync,--wrap=flistxattr: every
+// open(), openat(), read(), write(), rename(), renameat(), fstatat(),
+// fsync() and flistxattr() of the program goes through here, and the one
+// fault that is set fails the calls on the file it names. CI runs as root,
+// where permission bits stop nothing; this stops what it is told to.
 #pragma once
 
 #include <string>
@@ -19,7 +18,6 @@ struct IoFault {
     ReadEndsEarly,  // read(): 0, as at the end of the file
     WriteFails,     // write(): ENOSPC, as on a full disk
     RenameFails,    // rename(), renameat(): EIO
-    NotInMemory,    // preadv2() that must not wait for the disk: EAGAIN
     MakeFails,      // openat() of the nameless file: EMFILE, out of descriptors
     LookFails,      // fstatat() of a name in a folder: EIO
     OpenFails,      // openat() of a name in a folder: EIO
