@@ -1,5 +1,6 @@
-// Letter case of ASCII text, the same in every locale: names on case-blind
-// file systems, and the words of a point file (nan, INF, .GZ).
+// Letter case of ASCII text, the same in every locale: the words of a point
+// file (nan, INF) and of its name (.GZ). Names on case-blind file systems
+// fold every letter (case_folding.h).
 #pragma once
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarnel::files {
 
@@ -20,6 +21,14 @@ struct FileId {
 
 // The file `path` names (following links), or none.
 std::optional<FileId> IdOf(const std::string& path);
+
+// The entry `path` names itself (a link rather than its target), or none.
+std::optional<FileId> EntryIdOf(const std::string& path);
+
+// The paths that opening `path` passes through: `path` itself, then the
+// target of each symbolic link met at its end, in turn (40 at most), each
+// spelled so that it names that entry from here.
+std::vector<std::string> LinkChainOf(const std::string& path);
 
 // Whether `path` names something other than a regular file or a folder (a
 // pipe, a device, a socket).

@@ -16,23 +16,33 @@ bool InDeviceNamespace(const std::string& path) {
 }
 
 // Opens `path` to look at it, without access to its data; a folder opens
-// too (backup semantics).
-win32::Handle OpenToLookAt(const std::string& path) {
+// too (backup semantics). `flags` may add FILE_FLAG_OPEN_REPARSE_POINT.
+win32::Handle OpenToLookAt(const std::string& path, DWORD flags = 0) {
   return win32::Handle(::CreateFileW(win32::SystemPath(path).c_str(), 0,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
-}  // namespace
-
-std::optional<FileId> IdOf(const std::string& path) {
+std::optional<FileId> IdOfOpened(const std::string& path, DWORD flags) {
   if (InDeviceNamespace(path)) return std::nullopt;
-  const win32::Handle file = OpenToLookAt(path);
+  const win32::Handle file = OpenToLookAt(path, flags);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!file.IsOpen() || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
   return FileId{info.dwVolumeSerialNumber,
                 (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
+
+}  // namespace
+
+std::optional<FileId> IdOf(const std::string& path) { return IdOfOpened(path, 0); }
+
+std::optional<FileId> EntryIdOf(const std::string& path) {
+  return IdOfOpened(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+// Symbolic links need a privilege on Windows and are rare there: a path is
+// taken as the entry it names.
+std::vector<std::string> LinkChainOf(const std::string& path) { return {path}; }
 
 bool IsStreamOrDevice(const std::string& path) {
   if (InDeviceNamespace(path)) return true;

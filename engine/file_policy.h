@@ -1,11 +1,12 @@
 // What a run may write, replace, refuse and remove, in one place.
 //
 // - A path is refused, and nothing of it touched, when it cannot be named
-//   (too long, a NUL), when its output would be the input itself or another
-//   listed input (whatever the case of its letters), when another listed
-//   path would write the same output or is the same file, or, in a
-//   normalising run that reads every file twice, when it is a pipe, a
-//   device or a socket.
+//   (too long, a NUL), when its output would be the input itself or what
+//   another listed input reads (whatever the case of its letters, also at
+//   the end of a chain of links), when it leads to another path's output
+//   that way, when another listed path would write the same output or is
+//   the same file, or, in a normalising run that reads every file twice,
+//   when it is a pipe, a device or a socket.
 // - Staging data lives in anonymous files in the output's folder: no name,
 //   so no other run, link or file can ever meet it, and the kernel frees it
 //   when the descriptor closes, however the process ends.
@@ -91,9 +92,12 @@ class AnonymousFile {
   // data is on the disk; the folder is synced after. With `replace`,
   // whatever stood there is replaced, and a regular file there passes on
   // its rights (file_rights.h) or, where the user may not write it, is
-  // kept (EACCES); without, nothing that exists at `path` is touched and
-  // placing fails with EEXIST. Returns 0 or the errno of the failure, in
-  // which case the file stays anonymous.
+  // kept (EACCES); what cannot be looked at, or whose rights cannot be
+  // read, is kept too. Without `replace`, nothing that exists at `path` is
+  // touched and placing fails with EEXIST. Returns 0; or the errno of the
+  // failure, in which case the file stays anonymous and the path as it
+  // was; or, where the file is in place but its folder could not be
+  // synced, PlacedWithoutSync(errno).
   int PlaceAt(const std::string& path, bool replace) noexcept;
 
  private:
@@ -109,13 +113,19 @@ class AnonymousFile {
   int error_ = 0;
 };
 
+// What PlaceAt returns where the file was put in place but its folder
+// could not be synced (`error`): the new name may not outlast a power cut.
+constexpr int PlacedWithoutSync(int error) noexcept { return -error; }
+constexpr bool IsPlacedWithoutSync(int placed) noexcept { return placed < 0; }
+constexpr int SyncErrorOf(int placed) noexcept { return -placed; }
+
 // The folder part of a path ("." for a bare name), for AnonymousFile.
 std::string FolderOf(const std::string& path);
 
-// Whether a regular file, a link or anything at all stands at `path`; and,
-// looked up in the folder, whether a file there is one the user may not
-// write.
-enum class Occupant { Nothing, ReplaceableFile, ReadOnlyFile, Other };
+// Whether a regular file, a link or anything at all stands at `path`, or
+// whether that cannot be told (an I/O error); and, looked up in the folder,
+// whether a file there is one the user may not write.
+enum class Occupant { Nothing, ReplaceableFile, ReadOnlyFile, Other, Unknown };
 Occupant OccupantOf(const std::string& path) noexcept;
 Occupant OccupantOf(const OutputFolder& folder, const std::string& path) noexcept;
 

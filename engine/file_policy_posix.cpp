@@ -24,6 +24,12 @@ int LinkNameless(int fd, int folderFd, const char* name) noexcept {
   return errno;
 }
 
+// PlaceAt's answer once the file is in place: its folder synced, or not.
+int SyncedInPlace(int folderFd) noexcept {
+  const int error = SyncFolder(folderFd);
+  return error == 0 ? 0 : PlacedWithoutSync(error);
+}
+
 // Whether a nameless file can later be given a name at all.
 bool NamelessCanBeLinked() {
   static const bool can = ::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0;
@@ -39,11 +45,16 @@ Occupant OccupantOfStatus(const struct stat& info) noexcept {
                                                          : Occupant::Other;
 }
 
+// What a failed look at a path means: nothing there, or no answer.
+Occupant OccupantOfFailure(int error) noexcept {
+  return error == ENOENT || error == ENOTDIR ? Occupant::Nothing : Occupant::Unknown;
+}
+
 }  // namespace
 
 Occupant OccupantOf(const std::string& path) noexcept {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return Occupant::Nothing;
+  if (::lstat(path.c_str(), &info) != 0) return OccupantOfFailure(errno);
   return OccupantOfStatus(info);
 }
 
@@ -51,7 +62,7 @@ Occupant OccupantOf(const OutputFolder& folder, const std::string& path) noexcep
   const std::string name = NameOf(path);
   struct stat info {};
   if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Occupant::Nothing;
+    return OccupantOfFailure(errno);
   }
   if (S_ISREG(info.st_mode) && IsReadOnlyFile(folder.fd(), name.c_str())) {
     return Occupant::ReadOnlyFile;
@@ -117,18 +128,29 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
   if (!file_.IsOpen()) return EBADF;
   const int folder = folder_.fd();
   const std::string target = NameOf(path);
+  bool rightsCarried = false;
   if (replace) {
     struct stat old {};
-    if (::fstatat(folder, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+      // A file that cannot be looked at may still be there, with rights
+      // that would be lost: it stays.
+      if (errno != ENOENT) return errno;
+    } else {
       if (S_ISREG(old.st_mode)) {
         if (IsReadOnlyFile(folder, target.c_str())) return EACCES;
         if (const int error = CarryRights(folder, target.c_str(), old, file_.fd()); error != 0) {
           return error;
         }
+        rightsCarried = true;
       } else if (!S_ISLNK(old.st_mode)) {
         return EEXIST;
       }
     }
+  }
+  // A named stand-in was made private; a nameless file has a new file's
+  // rights from the start.
+  if (!rightsCarried && !name_.empty()) {
+    if (const int error = GiveNewFileRights(file_.fd()); error != 0) return error;
   }
   // The data is on the disk before any name leads to it: a power cut right
   // after the rename finds the new file whole, not empty. EINVAL: a file
@@ -144,8 +166,7 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
     if (error != 0) return error;
     if (!name_.empty()) ::unlinkat(folder, name_.c_str(), 0);
     name_.clear();
-    SyncFolder(folder);
-    return 0;
+    return SyncedInPlace(folder);
   }
   std::string staged = name_;
   if (staged.empty()) {
@@ -157,8 +178,7 @@ int AnonymousFile::PlaceAt(const std::string& path, bool replace) noexcept {
     return error;
   }
   name_.clear();
-  SyncFolder(folder);
-  return 0;
+  return SyncedInPlace(folder);
 }
 
 }  // namespace quarnel::files

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -27,8 +29,11 @@ class AttributeSource {
       file_ = io::FileHandle(::openat(folderFd, name, O_PATH | kFlags));
       if (file_.IsOpen()) proc_ = "/proc/self/fd/" + std::to_string(file_.fd());
     }
+    if (!file_.IsOpen()) error_ = errno;
   }
   [[nodiscard]] int fd() const noexcept { return file_.fd(); }
+  // Why it could not be opened, or 0.
+  [[nodiscard]] int error() const noexcept { return error_; }
 
   ssize_t List(char* names, std::size_t size) const noexcept {
     return proc_.empty() ? ::flistxattr(file_.fd(), names, size)
@@ -42,6 +47,7 @@ class AttributeSource {
  private:
   io::FileHandle file_;
   std::string proc_;  // its path through /proc, where it was opened to name it only
+  int error_ = 0;
 };
 
 // Reads what `call(buffer, size)` gives into `out`, growing it while the
@@ -90,7 +96,29 @@ int CopyAttributes(const AttributeSource& from, int to) {
   return 0;
 }
 
+// The process's umask. The kernel tells it in /proc; elsewhere it can only
+// be read by setting it, for a moment in which a file made by another
+// thread would get the narrowest rights, never wider ones.
+mode_t CurrentUmask() noexcept {
+  const io::FileHandle status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  char text[4096];
+  const ssize_t size = status.IsOpen() ? ::read(status.fd(), text, sizeof text - 1) : -1;
+  if (size > 0) {
+    text[size] = '\0';
+    if (const char* line = std::strstr(text, "\nUmask:")) {
+      return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8)) & 0777;
+    }
+  }
+  const mode_t mask = ::umask(0777);
+  ::umask(mask);
+  return mask;
+}
+
 }  // namespace
+
+int GiveNewFileRights(int to) noexcept {
+  return ::fchmod(to, 0666 & ~CurrentUmask()) == 0 ? 0 : errno;
+}
 
 bool IsReadOnlyFile(int folderFd, const char* name) noexcept {
   return ::faccessat(folderFd, name, W_OK, AT_EACCESS) != 0 && errno == EACCES;
@@ -104,11 +132,16 @@ int CarryRights(int folderFd, const char* name, const struct stat& old, int to) 
     [[maybe_unused]] const int grouped = ::fchown(to, static_cast<uid_t>(-1), old.st_gid);
   }
   const AttributeSource source(folderFd, name);
+  // Gone, or a link in its place (ELOOP): no longer the file whose rights
+  // were asked for. Any other failure would drop its attributes.
+  if (const int error = source.error(); error != 0 && error != ENOENT && error != ELOOP) {
+    return error;
+  }
   if (source.fd() >= 0) {
     struct stat opened {};
+    if (::fstat(source.fd(), &opened) != 0) return errno;
     // Only the file that was looked at, not one that took its name since.
-    if (::fstat(source.fd(), &opened) == 0 && opened.st_dev == old.st_dev &&
-        opened.st_ino == old.st_ino) {
+    if (opened.st_dev == old.st_dev && opened.st_ino == old.st_ino) {
       try {
         if (const int error = CopyAttributes(source, to); error != 0) return error;
       } catch (const std::bad_alloc&) {

@@ -21,4 +21,9 @@ bool IsReadOnlyFile(int folderFd, const char* name) noexcept;
 // other rights than the old one (an ACL the disk had no room for).
 int CarryRights(int folderFd, const char* name, const struct stat& old, int to) noexcept;
 
+// Gives the file `to`, made private (0600) while it was written, the mode
+// any new file of this process gets: 0666 less the umask. Returns 0 or the
+// errno of the failure.
+int GiveNewFileRights(int to) noexcept;
+
 }  // namespace quarnel::files

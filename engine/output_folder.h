@@ -42,10 +42,11 @@ class OutputFolder {
 };
 
 #ifndef _WIN32
-// Makes the folder's entries (a link, a rename) last through a power cut:
-// best effort, as the entry is already in place when this is called; a
-// folder that could only be opened to look up names is not synced.
-void SyncFolder(int folderFd) noexcept;
+// Makes the folder's entries (a link, a rename) last through a power cut.
+// Returns 0, or the errno of a failed sync: the entry is in place, but may
+// not outlast a power cut. A folder that could only be opened to look up
+// names, or that a file system keeps on no disk, is not synced (0).
+int SyncFolder(int folderFd) noexcept;
 #endif
 
 // The last part of a path: its name in its folder.

@@ -19,10 +19,11 @@ OutputFolder::OutputFolder(const std::string& path) {
   fd_ = io::FileHandle(fd);
 }
 
-void SyncFolder(int folderFd) noexcept {
+int SyncFolder(int folderFd) noexcept {
+  if (::fsync(folderFd) == 0) return 0;
   // EBADF: opened to look names up only; EINVAL: a file system that keeps
   // no folders on a disk of its own.
-  [[maybe_unused]] const int synced = ::fsync(folderFd);
+  return errno == EBADF || errno == EINVAL ? 0 : errno;
 }
 
 }  // namespace quarnel::files

@@ -40,7 +40,9 @@ class PointOutput : public PointSink {
   virtual bool Finish(std::uint32_t pointCount) = 0;
 
   // Puts the finished output at its path (replacing what stands there
-  // only with `replace`); 0 or the errno of the failure.
+  // only with `replace`); 0, the errno of the failure, or
+  // files::PlacedWithoutSync(errno) where it is in place but its folder
+  // could not be synced (file_policy.h).
   virtual int Place(bool replace) noexcept = 0;
 
   // Drops whatever the output made: nothing of it stays.

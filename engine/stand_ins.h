@@ -6,11 +6,13 @@
 //
 // Each run holds an exclusive flock on every file of its own for as long as
 // its descriptor is open, so that a stand-in in use can be told from one
-// that a killed run (SIGKILL, a power cut) left behind: a later run in the
-// folder removes those. On Windows the lock is the sharing mode: a file
+// that a killed run (SIGKILL, a power cut) left behind: a later run of the
+// same user in the folder removes those, never another user's files, and
+// spends at most a few milliseconds on a folder. On Windows the lock is the sharing mode: a file
 // opened without FILE_SHARE_DELETE cannot be removed while it is open.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -22,6 +24,11 @@ namespace quarnel::files {
 
 // A stand-in unchanged for this long is no file being made right now.
 inline constexpr std::time_t kStandInAbandonedAfterSeconds = 5;
+
+// The most time a run spends looking for abandoned stand-ins in one folder:
+// a folder that others filled with names (a shared /tmp) must not slow a
+// run down; what is not looked at this time waits for a later run.
+inline constexpr std::chrono::milliseconds kStandInCleanupBudget{10};
 
 // A hidden name nobody has used in any folder, most likely: random enough
 // that two runs never pick the same.
@@ -42,7 +49,8 @@ io::FileHandle MakeStandIn(const std::wstring& folder, bool vanishing, std::stri
                            int& error) noexcept;
 
 // Removes the stand-ins in the folder that no run holds open and that have
-// not changed for a few seconds; looks at each folder once in a process.
+// not changed for a few seconds; looks at each folder once in a process,
+// for kStandInCleanupBudget at most.
 void RemoveAbandonedStandIns(const std::wstring& folder) noexcept;
 #else
 // Takes the lock that marks a file as in use by this run. Succeeds on a
@@ -53,8 +61,9 @@ bool LockAsInUse(int fd) noexcept;
 // name; on failure the handle is closed and `error` holds the errno.
 io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept;
 
-// Removes the stand-ins in the folder that no run holds and that have not
-// changed for a few seconds; looks at each folder once in a process.
+// Removes the stand-ins in the folder that belong to this user, that no
+// run holds and that have not changed for a few seconds; looks at each
+// folder once in a process, for kStandInCleanupBudget at most.
 void RemoveAbandonedStandIns(int folderFd) noexcept;
 #endif
 

@@ -8,27 +8,35 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <set>
 #include <utility>
-#include <vector>
 
 namespace quarnel::files {
 namespace {
-
 
 bool SameFile(const struct stat& a, const struct stat& b) noexcept {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Whether `name` in the folder is still the file open at `fd`.
-bool StillNamed(int folderFd, const std::string& name, int fd) noexcept {
+bool StillNamed(int folderFd, const char* name, int fd) noexcept {
   struct stat named {}, open {};
-  return ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          ::fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+// Whether a stand-in looks abandoned by a run of this user: a regular file
+// of the user's own that has not changed for a while. Root, too, removes
+// only its own: a file of that name may be another user's data.
+bool MayBeAbandoned(const struct stat& info) noexcept {
+  const std::time_t changed = std::max(info.st_mtime, info.st_ctime);
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+         std::time(nullptr) - changed >= kStandInAbandonedAfterSeconds;
 }
 
 // Removes the stand-in `name` when it was abandoned.
@@ -46,19 +54,18 @@ bool StillNamed(int folderFd, const std::string& name, int fd) noexcept {
 //   removal, and a new file takes the name: only a run making a fresh
 //   random name could, which does not happen; the file is checked to be
 //   the one named right before.
-// - Something other than a regular file bears the name (a link, a FIFO): it
-//   is opened without following links and without waiting, and left.
-void RemoveIfAbandoned(int folderFd, const std::string& name) noexcept {
+// - Something other than a regular file bears the name (a link, a FIFO),
+//   or another user's file: it is opened without following links and
+//   without waiting, and left.
+void RemoveIfAbandoned(int folderFd, const char* name) noexcept {
   // Read and write: an exclusive lock on a network share needs a file open
   // for writing.
   const io::FileHandle file(
-      ::openat(folderFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      ::openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.IsOpen() || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return;
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  const std::time_t changed = std::max(info.st_mtime, info.st_ctime);
-  if (std::time(nullptr) - changed < kStandInAbandonedAfterSeconds) return;
-  if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
+  if (::fstat(file.fd(), &info) != 0 || !MayBeAbandoned(info)) return;
+  if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name, 0);
 }
 
 }  // namespace
@@ -80,8 +87,9 @@ io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept
   error = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = FreshStandInName();
+    // Private while it is written: it gets its rights when it is placed.
     io::FileHandle file(::openat(folderFd, name.c_str(),
-                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.IsOpen()) {
       error = errno;
       if (error == EEXIST) continue;
@@ -92,11 +100,11 @@ io::FileHandle MakeStandIn(int folderFd, std::string& name, int& error) noexcept
     // lock the file system refuses (ENOLCK on some shares) is the answer.
     const bool locked = LockAsInUse(file.fd());
     const int lockError = locked ? 0 : errno;
-    if (locked && StillNamed(folderFd, name, file.fd())) {
+    if (locked && StillNamed(folderFd, name.c_str(), file.fd())) {
       error = 0;
       return file;
     }
-    if (StillNamed(folderFd, name, file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
+    if (StillNamed(folderFd, name.c_str(), file.fd())) ::unlinkat(folderFd, name.c_str(), 0);
     if (!locked && lockError != EWOULDBLOCK) {
       error = lockError;
       break;
@@ -122,12 +130,19 @@ void RemoveAbandonedStandIns(int folderFd) noexcept {
     ::close(listFd);
     return;
   }
-  std::vector<std::string> found;
+  // Only the user's own files are opened; others' names cost one look each,
+  // and the whole folder no more than the budget.
+  const auto deadline = std::chrono::steady_clock::now() + kStandInCleanupBudget;
   while (const dirent* entry = ::readdir(listing)) {
-    if (IsStandInName(entry->d_name)) found.emplace_back(entry->d_name);
+    if (std::chrono::steady_clock::now() > deadline) break;
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (!IsStandInName(entry->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && MayBeAbandoned(info)) {
+      RemoveIfAbandoned(folderFd, entry->d_name);
+    }
   }
   ::closedir(listing);
-  for (const std::string& name : found) RemoveIfAbandoned(folderFd, name);
 }
 
 }  // namespace quarnel::files

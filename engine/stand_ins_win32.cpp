@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <set>
@@ -80,7 +81,9 @@ void RemoveAbandonedStandIns(const std::wstring& folder) noexcept {
                                               nullptr, 0);
     if (listing == INVALID_HANDLE_VALUE) return;
     const std::time_t now = std::time(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + kStandInCleanupBudget;
     do {
+      if (std::chrono::steady_clock::now() > deadline) break;
       if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
               0 &&
           IsStandInName(win32::Narrow(entry.cFileName)) &&

@@ -1,10 +1,11 @@
 // Single system calls that fail in the middle of a run: an output or a
 // staging file on a full disk, staging data that cannot be read back, an
-// input that cannot be read, an output that cannot be put in place. The
-// fault hits only the second path processed, whose output already exists;
-// the paths before and after it must convert cleanly, the failure must be
-// named for that path, its earlier output and every input must stay as they
-// were, and no temporary file or descriptor may be left.
+// input that cannot be read, an output that cannot be put in place, an
+// earlier output whose status or attributes cannot be read. The fault hits
+// only the second path processed, whose output already exists; the paths
+// before and after it must convert cleanly, the failure must be named for
+// that path, its earlier output and every input must stay as they were,
+// and no temporary file or descriptor may be left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,17 @@ std::vector<FaultCase> Cases() {
     {"scalar staging data cannot be made", {Kind::MakeFails, "", testing::kNamelessScalars},
      "cannot create staging data"},
   };
+  // The earlier output's mode, ACL and attributes would be lost, were it
+  // taken for nothing there or its attributes for none.
+  const auto earlierOutput = [&](const char* name, Kind kind) {
+    FaultCase c{name, {}, "cannot put output in place"};
+    c.fault.kind = kind;
+    c.fault.nameSuffix = "/b.vtk";
+    cases.push_back(std::move(c));
+  };
+  earlierOutput("the earlier output cannot be looked at", Kind::LookFails);
+  earlierOutput("the earlier output cannot be opened for its attributes", Kind::OpenFails);
+  earlierOutput("the earlier output's attributes cannot be listed", Kind::ListAttributesFails);
   std::string pointsMove;
   for (int i = 0; i < 9; ++i) pointsMove += "4 5 6\n";
   pointsMove += "# end of the survey\n";

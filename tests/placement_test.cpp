@@ -24,6 +24,7 @@
 #include "ascii_case.h"
 #include "converter_launch.h"
 #include "file_policy.h"
+#include "stand_ins.h"
 #include "support/mounted_image.h"
 #include "support/process.h"
 #include "support/run_checks.h"
@@ -260,9 +261,54 @@ TEST_F(PlacementTest, WhatTheUserMayNotWriteIsLeftAndTold) {
   }
 }
 
+// In a shared sticky folder (as /tmp is), a run removes only the abandoned
+// stand-ins of its own user: as root too, a file of that name may be
+// another user's.
+TEST_F(PlacementTest, ARunRemovesOnlyItsOwnUsersAbandonedStandIns) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root, to plant files of two users";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  struct Case {
+    const char* folder;
+    std::optional<uid_t> user;  // who runs: root, or nobody
+    const char* removed;        // the runner's own stand-in
+    const char* kept;           // the other user's
+  };
+  const Case cases[] = {
+      {"as-root", std::nullopt, ".quarnel-000000000001", ".quarnel-000000000002"},
+      {"as-nobody", kNobody, ".quarnel-000000000002", ".quarnel-000000000001"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = dir_ / c.folder;
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    WriteFile(folder + "/small.xyz", "1 2 3\n");
+    // An earlier output, so that the run puts its own in place by a rename
+    // and looks for leftovers first.
+    WriteFile(folder + "/small.vtk", kOldOutput);
+    ASSERT_EQ(::chown((folder + "/small.vtk").c_str(), c.user.value_or(0), c.user.value_or(0)), 0);
+    WriteFile(folder + "/.quarnel-000000000001", "root's\n");
+    WriteFile(folder + "/.quarnel-000000000002", "nobody's\n");
+    ASSERT_EQ(::chown((folder + "/.quarnel-000000000002").c_str(), kNobody, kNobody), 0);
+  }
+  // Abandoned: unchanged, status included, for longer than a run takes.
+  std::this_thread::sleep_for(std::chrono::seconds(files::kStandInAbandonedAfterSeconds + 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = dir_ / c.folder;
+    Launch launch = Convert({folder + "/small.xyz"});
+    launch.user = c.user;
+    const Outcome outcome = RunProcess(launch);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_FALSE(fs::exists(folder + "/" + c.removed));
+    EXPECT_TRUE(fs::exists(folder + "/" + c.kept));
+    fs::remove(folder + "/" + c.kept);
+  }
+}
+
 // exFAT makes no nameless files: named stand-ins are used, and one that a
 // killed run left is removed by the next run in the folder, but never one
-// a live run holds. Names that differ in case alone are one file there.
+// a live run holds. Names that differ in case alone, in any letter of
+// Unicode, are one file there.
 TEST_F(PlacementTest, ExFatStandInsAndCaseBlindNames) {
   const std::string disk = dir_ / "exfat";
   MountedImage exfat(MountedImage::Kind::ExFat, dir_ / "exfat.img", disk);
@@ -309,6 +355,20 @@ TEST_F(PlacementTest, ExFatStandInsAndCaseBlindNames) {
     for (const std::string& name : Entries(disk)) outputs += EqualIgnoringAsciiCase(name, "scan.vtk") ? 1 : 0;
     EXPECT_EQ(outputs, 1u);
     EXPECT_EQ(PointsIn(disk + "/scan.vtk"), 1u);
+  }
+  {
+    SCOPED_TRACE("names that differ in the case of letters beyond ASCII");
+    // Two inputs, one output there; an output that is the listed input.
+    WriteFile(disk + "/Ä.txt", "1 2 3\n");
+    WriteFile(disk + "/ä.xyz", "4 5 6\n");
+    WriteFile(disk + "/Östlich.xyz", "7 8 9\n");
+    WriteFile(disk + "/östlich.vtk", kOldOutput);
+    const Outcome outcome = RunProcess(
+        Convert({disk + "/Ä.txt", disk + "/ä.xyz", disk + "/Östlich.xyz", disk + "/östlich.vtk"}));
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("Östlich.vtk is also a listed input"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadFile(disk + "/östlich.vtk"), kOldOutput);
+    EXPECT_FALSE(fs::exists(disk + "/ä.vtk"));
   }
 }
 

@@ -9,7 +9,10 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +35,12 @@ using testing::WriteFile;
 
 const std::string kOldOutput = "an earlier result, kept byte for byte\r\n";
 const std::vector<std::string> kOnePoint = {"1.000000 2.000000 3.000000"};
+
+std::string ManyLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "540000.125 5514700.25 " + std::to_string(i) + "\n";
+  return text;
+}
 
 class SafeOutputsTest : public ::testing::Test {
  protected:
@@ -101,6 +110,51 @@ TEST_F(SafeOutputsTest, ModeBitsOfAReplacedOutputAreKept) {
   EXPECT_EQ(a.st_mode & 07777, 0640u);
   EXPECT_EQ(b.st_mode & 07777, 0640u);  // 0666 under the umask 027
 }
+
+// Where no nameless file can be made (FUSE, NFS, CIFS), the named stand-in
+// that the output is written to is private while it is written, whatever
+// the output's rights will be, and gets them only when it is placed.
+TEST_F(SafeOutputsTest, NamedStandInsArePrivateUntilPlaced) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    std::optional<mode_t> old;  // the earlier output's mode
+    mode_t placed;
+  };
+  const Case cases[] = {
+      {"new output under umask 022", 022, std::nullopt, 0644},
+      {"new output under umask 002", 002, std::nullopt, 0664},
+      {"replacing a file readable by all", 077, 0604, 0604},
+  };
+  files::AnonymousFile::UseNameless(false);
+  WriteFile(dir_ / "a.xyz", ManyLines(20000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "a.vtk");
+    if (c.old) {
+      WriteFile(dir_ / "a.vtk", kOldOutput);
+      ASSERT_EQ(::chmod((dir_ / "a.vtk").c_str(), *c.old), 0);
+    }
+    std::vector<mode_t> whileWritten;
+    ConvertOptions options;
+    options.progressInterval = std::chrono::milliseconds(0);
+    options.onProgress = [&](const ReadProgress&) {
+      for (const std::string& standIn : testing::TemporaryFilesLeft(dir_.path())) {
+        struct stat info {};
+        if (::stat(standIn.c_str(), &info) == 0) whileWritten.push_back(info.st_mode & 07777);
+      }
+    };
+    const mode_t mask = ::umask(c.umask);
+    const auto problems = Run({dir_ / "a.xyz"}, false, options);
+    ::umask(mask);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_FALSE(whileWritten.empty()) << "no stand-in was seen";
+    for (const mode_t mode : whileWritten) EXPECT_EQ(mode, 0600u);
+    struct stat placed {};
+    ASSERT_EQ(::stat((dir_ / "a.vtk").c_str(), &placed), 0);
+    EXPECT_EQ(placed.st_mode & 07777, c.placed);
+  }
+}
 #endif
 
 TEST_F(SafeOutputsTest, AnInputThatFailsNeverReplacesAnEarlierOutput) {
@@ -135,7 +189,84 @@ TEST_F(SafeOutputsTest, AnOutputThatIsAListedInputIsRefused) {
   EXPECT_EQ(notified_, (std::vector<std::int32_t>{1, 0}));
 }
 
+// Thousands of paths sharing one output (`-O all tiles/*/points.xyz`): each
+// is refused, and its message names a few of the others and counts the
+// rest, so that the messages grow with the paths, not with their square.
+TEST_F(SafeOutputsTest, ManyPathsSharingAnOutputNameAFewOthersEach) {
+  constexpr std::size_t kPaths = 2000;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < kPaths; ++i) paths.push_back(dir_ / std::to_string(i).append(".xyz"));
+  ConvertOptions options;
+  options.outputs.assign(kPaths, dir_ / "all.vtk");
+  const auto problems = Run(paths, false, options);
+  ASSERT_EQ(problems.size(), kPaths);
+  // The last listed path comes first; the others are named in list order.
+  EXPECT_EQ(problems.front().message, "its output " + (dir_ / "all.vtk") +
+                                          " would also be written for " + paths[0] + ", " +
+                                          paths[1] + ", " + paths[2] + " and 1,996 more; not converted");
+  for (const ConversionProblem& p : problems) ASSERT_LT(p.message.size(), 400u) << p.message;
+  EXPECT_FALSE(testing::Exists(dir_ / "all.vtk"));
+}
+
 #ifndef _WIN32  // POSIX links, mode bits and FIFOs (win32_files_test.cpp has the Windows cases)
+// A listed input that leads, through links, to another input's output:
+// converting that other input would change what this one reads, and the
+// outcome would hang on the order of the arguments. Both are refused, in
+// either order, and the file stays.
+TEST_F(SafeOutputsTest, AnInputThatIsAnotherInputsOutputThroughLinksIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void()> link;  // makes in.xyz lead to a.vtk
+  };
+  const std::string in = dir_ / "in.xyz";
+  const Case cases[] = {
+      {"a symbolic link", [&] { fs::create_symlink("a.vtk", in); }},
+      {"a chain of links, absolute and relative",
+       [&] {
+         fs::create_symlink(dir_ / "a.vtk", dir_ / "middle");
+         fs::create_symlink("middle", in);
+       }},
+      {"a link to the output, itself a link",
+       [&] {
+         fs::rename(dir_ / "a.vtk", dir_ / "data.vtk");
+         fs::create_symlink("data.vtk", dir_ / "a.vtk");
+         fs::create_symlink("a.vtk", in);
+       }},
+      {"a hard link", [&] { fs::create_hard_link(dir_ / "a.vtk", in); }},
+      {"a link to an output not made yet",
+       [&] {
+         fs::remove(dir_ / "a.vtk");
+         fs::create_symlink("a.vtk", in);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool inputFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (inputFirst ? ", listed first" : ", listed last"));
+      for (const char* name : {"a.vtk", "in.xyz", "middle", "data.vtk", "in.vtk"}) {
+        fs::remove(dir_ / name);
+      }
+      WriteFile(dir_ / "a.xyz", "1 2 3\n");
+      WriteFile(dir_ / "a.vtk", "4 5 6\n");
+      c.link();
+      const testing::FolderSnapshot before = testing::Snapshot(dir_.path());
+      const auto problems =
+          Run(inputFirst ? std::vector<std::string>{in, dir_ / "a.xyz"}
+                         : std::vector<std::string>{dir_ / "a.xyz", in});
+      ASSERT_EQ(problems.size(), 2u);
+      for (const ConversionProblem& p : problems) {
+        if (p.path == in) {
+          EXPECT_EQ(p.message, "it leads through a link to " + (dir_ / "a.vtk") + ", the output of " +
+                                   (dir_ / "a.xyz") + "; not converted");
+        } else {
+          EXPECT_EQ(p.message, "its output " + (dir_ / "a.vtk") + " is also a listed input; not converted");
+        }
+      }
+      EXPECT_EQ(testing::Snapshot(dir_.path()), before);
+      EXPECT_FALSE(testing::Exists(dir_ / "in.vtk"));
+    }
+  }
+}
+
 TEST_F(SafeOutputsTest, FilesWithTheFormerStagingNamesAreOrdinaryFiles) {
   WriteFile(dir_ / "paraview_conv_xyz.tmp", "1 2 3\n");
   WriteFile(dir_ / "precious", "keep me\n");
@@ -177,12 +308,6 @@ TEST_F(SafeOutputsTest, PipesAndOtherFilesThatAreNotRegular) {
   EXPECT_EQ(PointLinesOf(dir_ / "a.vtk"), std::vector<std::string>{"0.000000 0.000000 3.000000"});
 }
 #endif
-
-std::string ManyLines(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "540000.125 5514700.25 " + std::to_string(i) + "\n";
-  return text;
-}
 
 TEST_F(SafeOutputsTest, AnInputThatShrinksWhileReadIsReported) {
   WriteFile(dir_ / "a.xyz", ManyLines(200000));

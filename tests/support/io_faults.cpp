@@ -1,6 +1,8 @@
 #include "io_faults.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +17,9 @@ ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_rename(const char* from, const char* to);
 int __real_openat(int folder, const char* path, int flags, ...);
 int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
+int __real_fstatat(int folder, const char* path, struct stat* info, int flags);
+int __real_fsync(int fd);
+ssize_t __real_flistxattr(int fd, char* names, size_t size);
 }
 
 namespace quarnel::testing {
@@ -37,6 +42,15 @@ std::string PathOf(int fd) {
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
   return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The path of `name` in the folder open at `folder`.
+std::string PathIn(int folder, const char* name) {
+  return folder == AT_FDCWD || name[0] == '/' ? std::string(name) : PathOf(folder) + "/" + name;
+}
+
+bool HitsName(IoFault::Kind kind, int folder, const char* name) {
+  return current.kind == kind && EndsWith(PathIn(folder, name), current.nameSuffix);
 }
 
 bool Hits(IoFault::Kind kind, int fd) {
@@ -108,7 +122,44 @@ extern "C" int __wrap_openat(int folder, const char* path, int flags, ...) {
     errno = EMFILE;
     return -1;
   }
+  if ((flags & O_TMPFILE) != O_TMPFILE && HitsName(IoFault::Kind::OpenFails, folder, path)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
   return CountNameless(__real_openat(folder, path, flags, mode), flags);
+}
+
+extern "C" int __wrap_fstatat(int folder, const char* path, struct stat* info, int flags) {
+  using namespace quarnel::testing;
+  if (HitsName(IoFault::Kind::LookFails, folder, path)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_fstatat(folder, path, info, flags);
+}
+
+extern "C" int __wrap_fsync(int fd) {
+  using namespace quarnel::testing;
+  struct stat info {};
+  if (current.kind == IoFault::Kind::FolderSyncFails && ::fstat(fd, &info) == 0 &&
+      S_ISDIR(info.st_mode)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_fsync(fd);
+}
+
+extern "C" ssize_t __wrap_flistxattr(int fd, char* names, size_t size) {
+  using namespace quarnel::testing;
+  if (Hits(IoFault::Kind::ListAttributesFails, fd)) {
+    ++failures;
+    errno = EIO;
+    return -1;
+  }
+  return __real_flistxattr(fd, names, size);
 }
 
 extern "C" ssize_t __wrap_read(int fd, void* data, size_t size) {
@@ -147,8 +198,7 @@ extern "C" int __wrap_rename(const char* from, const char* to) {
 
 extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to) {
   using namespace quarnel::testing;
-  const std::string target = toFolder == AT_FDCWD ? std::string(to) : PathOf(toFolder) + "/" + to;
-  if (current.kind == IoFault::Kind::RenameFails && EndsWith(target, current.nameSuffix)) {
+  if (HitsName(IoFault::Kind::RenameFails, toFolder, to)) {
     ++failures;
     errno = EIO;
     return -1;

@@ -1,8 +1,9 @@
 // Failing system calls on demand, for tests linked with
 // -Wl,--wrap=open,--wrap=openat,--wrap=read,--wrap=write,--wrap=rename,
-// --wrap=renameat: every open(), openat(), read(), write(), rename() and
-// renameat() of the program goes through here, and the one fault that is
-// set fails the calls on the file it names. CI runs as root,
+// --wrap=renameat,--wrap=fstatat,--wrap=fsync,--wrap=flistxattr: every
+// open(), openat(), read(), write(), rename(), renameat(), fstatat(),
+// fsync() and flistxattr() of the program goes through here, and the one
+// fault that is set fails the calls on the file it names. CI runs as root,
 // where permission bits stop nothing; this stops what it is told to.
 #pragma once
 
@@ -18,6 +19,10 @@ struct IoFault {
     WriteFails,     // write(): ENOSPC, as on a full disk
     RenameFails,    // rename(), renameat(): EIO
     MakeFails,      // openat() of the nameless file: EMFILE, out of descriptors
+    LookFails,      // fstatat() of a name in a folder: EIO
+    OpenFails,      // openat() of a name in a folder: EIO
+    ListAttributesFails,  // flistxattr(): EIO
+    FolderSyncFails,      // fsync() of any folder (the name is not used): EIO
   };
   Kind kind = Kind::None;
   // The file: one opened by a path ending with `nameSuffix`, or else the
