@@ -111,10 +111,12 @@ void MainWindow::Report(const RunReport& report) {
   view_->ShowSummary(SummaryOf(report), ParaViewFound());
   // Problems with single files, with the warnings, in one box after the
   // run; warnings alone in a box of their own, as they may mean the cloud
-  // is not what its file holds.
+  // is not what its file holds. Advice about the output's numbers is in the
+  // summary only.
+  const std::vector<quarnel::InputWarning> warnings = BoxedWarnings(outcome);
   if (!problems.empty()) {
-    view_->ShowBox(ProblemsText(problems, outcome.warnings), BoxKind::Error);
-  } else if (!outcome.warnings.empty()) {
-    view_->ShowBox(ProblemsText({}, outcome.warnings), BoxKind::Warning);
+    view_->ShowBox(ProblemsText(problems, warnings), BoxKind::Error);
+  } else if (!warnings.empty()) {
+    view_->ShowBox(ProblemsText({}, warnings), BoxKind::Warning);
   }
 }

@@ -28,6 +28,14 @@ std::size_t FilesWith(const auto& entries) {
 
 }  // namespace
 
+std::vector<quarnel::InputWarning> BoxedWarnings(const RunOutcome& outcome) {
+  std::vector<quarnel::InputWarning> boxed;
+  for (const quarnel::InputWarning& w : outcome.warnings) {
+    if (!quarnel::IsAdvice(w.kind)) boxed.push_back(w);
+  }
+  return boxed;
+}
+
 const quarnel::ConversionProblem* StopProblem(const RunOutcome& outcome) {
   if (!outcome.stopped || outcome.problems.empty()) return nullptr;
   return &outcome.problems.back();
@@ -49,12 +57,22 @@ RunSummary SummaryOf(const RunReport& report) {
     lines.push_back(count + " converted.");
   }
   const std::size_t problems = outcome.problems.size() - (stop ? 1 : 0);
-  const std::size_t warned = FilesWith(outcome.warnings);
+  const std::size_t warned = FilesWith(BoxedWarnings(outcome));
   if (problems > 0 || warned > 0) {
     std::vector<std::string> counted;
     if (problems > 0) counted.push_back(Files(problems) + " with problems");
     if (warned > 0) counted.push_back(Files(warned) + " with warnings");
     lines.push_back(Joined(counted, ", ") + ", listed in the box.");
+  }
+  // Advice about the output's numbers comes here, not in a box.
+  std::vector<quarnel::InputWarning> advice;
+  for (const quarnel::InputWarning& w : outcome.warnings) {
+    if (quarnel::IsAdvice(w.kind)) advice.push_back(w);
+  }
+  if (!advice.empty()) {
+    lines.push_back(Files(FilesWith(advice)) +
+                    " with coordinates past 32,768, which ParaView's 32-bit floats move by "
+                    "more than 1 mm: Normieren keeps them.");
   }
   // The converter's own line, so that the two can be compared.
   if (report.shift) lines.push_back(quarnel::cli::MinimaText(report.shift->first, report.shift->second));

@@ -30,3 +30,7 @@ RunSummary SummaryOf(const RunReport& report);
 // The problem that tells of the file the stop cut short, if any: the run
 // reports it last.
 const quarnel::ConversionProblem* StopProblem(const RunOutcome& outcome);
+
+// The warnings of a run told in a box: all but advice about the output's
+// numbers, which the summary tells.
+std::vector<quarnel::InputWarning> BoxedWarnings(const RunOutcome& outcome);
