@@ -1,36 +1,42 @@
 #include "readable_text.h"
 
+#include "utf16_text.h"
+
 namespace quarnel::text {
+
+DecodedCharacter DecodeUtf8(std::string_view text) noexcept {
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t n;
+  char32_t least;  // the smallest character of that length: no overlong forms
+  if (lead >= 0xC2 && lead < 0xE0) {
+    n = 2;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    n = 3;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    n = 4;
+    least = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() < n) return {};
+  char32_t c = lead & (0x7Fu >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0u) != 0x80u) return {};
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
+  return {c, n};
+}
 
 bool IsValidUtf8(std::string_view text) noexcept {
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n;
-    char32_t least;  // the smallest character of that length: no overlong forms
-    if (lead >= 0xC2 && lead < 0xE0) {
-      n = 2;
-      least = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      n = 3;
-      least = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      n = 4;
-      least = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i < n) return false;
-    char32_t c = lead & (0x7Fu >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    const std::size_t n = DecodeUtf8(text.substr(i)).length;
+    if (n == 0) return false;
     i += n;
   }
   return true;
@@ -45,22 +51,8 @@ bool IsShownAsItself(char32_t c) noexcept {
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
-  const auto byte = [&](char32_t b) { out += static_cast<char>(b); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | (c >> 6));
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | (c >> 12));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | (c >> 18));
-    byte(0x80 | ((c >> 12) & 0x3F));
-    byte(0x80 | ((c >> 6) & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, PutUtf8(bytes, c));
 }
 
 void AppendEscape(std::string& out, char32_t c, HexDigits hexDigits) {

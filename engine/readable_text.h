@@ -10,6 +10,15 @@
 
 namespace quarnel::text {
 
+// The character of well-formed UTF-8 at the start of `text` and its
+// length in bytes; length 0 where the bytes are no such character (a stray
+// continuation byte, a cut or overlong sequence, a surrogate).
+struct DecodedCharacter {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+DecodedCharacter DecodeUtf8(std::string_view text) noexcept;
+
 // Whether `text` is UTF-8 throughout (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text) noexcept;
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 namespace quarnel {
-namespace {
 
 char* PutUtf8(char* out, std::uint32_t c) noexcept {
   const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
@@ -24,6 +23,8 @@ char* PutUtf8(char* out, std::uint32_t c) noexcept {
   }
   return out;
 }
+
+namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 

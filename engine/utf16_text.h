@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace quarnel {
+
+// Writes the UTF-8 of character `c` (at most 4 bytes) and returns the end.
+char* PutUtf8(char* out, std::uint32_t c) noexcept;
 
 // Transcodes the whole code units of `raw` into `out`, which has room for
 // 3 bytes per 2 bytes of `raw` (a surrogate pair, 4 bytes, takes 4 bytes of

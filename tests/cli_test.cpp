@@ -16,6 +16,7 @@
 #include "minima_text.h"
 #include "progress_line.h"
 #include "support/run_checks.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -146,10 +147,7 @@ TEST(CommandLine, OutputsAndSpellings) {
   EXPECT_TRUE(ParseCommandLine({"--literal-fields", "a.xyz"}).literalFields);
 }
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = testing::ShellResult;
 
 // The converter as the shell starts it; cmd.exe takes its path with "\".
 std::string Converter() {
@@ -161,23 +159,7 @@ std::string Converter() {
 }
 
 // Runs the converter with `args` through the shell, stderr joined to stdout.
-Result Convert(const std::string& args) {
-  const std::string command = Converter() + " " + args + " 2>&1";
-  Result result{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> chunk{};
-  while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) {
-    result.out.append(chunk.data(), n);
-  }
-  const int status = ::pclose(pipe);
-#ifdef _WIN32
-  result.status = status;  // the exit code itself
-#else
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  return result;
-}
+Result Convert(const std::string& args) { return testing::RunShell(Converter() + " " + args + " 2>&1"); }
 
 TEST(QuarnelConvert, ConvertsSilentlyAndExitsZero) {
   testing::TempDir dir;

@@ -3,10 +3,8 @@
 // byte and says so. Run as users run the converter, from a shell, with an
 // earlier output in place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +16,7 @@
 
 #include "converter_launch.h"
 #include "support/run_checks.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -25,10 +24,7 @@ namespace {
 
 const std::string kEarlier = "an earlier output\r\n";
 
-struct ShellResult {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
+using testing::ShellResult;
 
 // Runs `script` with /bin/sh in `folder`; "CONVERT" in it stands for the
 // converter.
@@ -36,17 +32,7 @@ ShellResult RunScript(const std::string& folder, std::string script) {
   for (std::size_t at; (at = script.find("CONVERT")) != std::string::npos;) {
     script.replace(at, 7, QUARNEL_CONVERT_PATH);
   }
-  const std::string command = "cd '" + folder + "' && { " + script + "; } 2>&1";
-  ShellResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> chunk{};
-  while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) {
-    result.out.append(chunk.data(), n);
-  }
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return testing::RunShell("cd '" + folder + "' && { " + script + "; } 2>&1");
 }
 
 TEST(WholeFileVerdicts, AFailedInputLeavesTheEarlierOutput) {
