@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "file_policy.h"
 #include "legacy_vtk_output.h"
@@ -29,19 +30,24 @@ std::string ErrorText(int error) { return std::strerror(error); }
 class ProblemList {
  public:
   void Add(std::int32_t position, const std::string& path, const std::string& message) {
-    for (ConversionProblem& p : problems_) {
-      if (p.position != position) continue;
-      if (p.message.find(message) == std::string::npos) p.message += "; " + message;
+    const auto [at, added] = entryOf_.try_emplace(position, problems_.size());
+    if (added) {
+      problems_.push_back({position, path, message});
       return;
     }
-    problems_.push_back({position, path, message});
+    ConversionProblem& p = problems_[at->second];
+    if (p.message.find(message) == std::string::npos) p.message += "; " + message;
   }
   // In processing order (the last listed path first): each path reports
   // while its turn is on.
-  std::vector<ConversionProblem> Take() { return std::move(problems_); }
+  std::vector<ConversionProblem> Take() {
+    entryOf_.clear();
+    return std::move(problems_);
+  }
 
  private:
   std::vector<ConversionProblem> problems_;
+  std::unordered_map<std::int32_t, std::size_t> entryOf_;  // a path's entry in problems_
 };
 
 // Where the points of a conversion without an output go: nowhere (they
