@@ -95,12 +95,15 @@ std::string WarningText(const InputWarning& warning) {
 
 void InputWarningCollector::NoteFloatMoves(std::uint64_t lineNumber, std::string_view line,
                                            double x, double y, double z) {
+  // The values as written: x and y shifted, if they are.
+  const double wx = shifted_ ? x - minX_ : x;
+  const double wy = shifted_ ? y - minY_ : y;
   const auto moves = [](double v) {
     // Values a float cannot hold are told by other warnings.
     if (!(std::fabs(v) <= FLT_MAX)) return false;
     return std::fabs(static_cast<double>(static_cast<float>(v)) - v) > kMillimetre;
   };
-  if (moves(x) || moves(y) || moves(z)) {
+  if (moves(wx) || moves(wy) || moves(z)) {
     Note(WarningKind::FloatMovesPoints, lineNumber, line);
     watchFloatMoves_ = false;
   }

@@ -103,6 +103,12 @@ class InputWarningCollector {
     shiftSurelyFits_ = !shifted || (SurelyFitsFloat(minX) && SurelyFitsFloat(minY));
     minimumXPending_ = shifted && std::isinf(minX);
     minimumYPending_ = shifted && std::isinf(minY);
+    // The x and y a float surely holds to the millimetre, as read: the
+    // shift folded into the bounds once, not subtracted a line.
+    xLow_ = (shifted ? minX : 0.0) - kFloatMillimetreBound;
+    xHigh_ = (shifted ? minX : 0.0) + kFloatMillimetreBound;
+    yLow_ = (shifted ? minY : 0.0) - kFloatMillimetreBound;
+    yHigh_ = (shifted ? minY : 0.0) + kFloatMillimetreBound;
   }
 
   // A line read for conversion under the literal rules (counted from 1),
@@ -153,16 +159,14 @@ class InputWarningCollector {
       NoteValues(lineNumber, line, x, y, z);
     }
   }
-  // The values as written, x and y shifted if they are: a quick look for
-  // a magnitude a float may move by a millimetre, then the true move. Told
+  // The values as read, against bounds that hold the shift: a quick look
+  // for a magnitude a float may move by a millimetre, then the true move. Told
   // once a file: the first point so moved.
   void CheckFloatMoves(std::uint64_t lineNumber, std::string_view line, double x, double y,
                        double z) {
-    const double wx = shifted_ ? x - minX_ : x;
-    const double wy = shifted_ ? y - minY_ : y;
-    if (!((std::fabs(wx) < kFloatMillimetreBound) & (std::fabs(wy) < kFloatMillimetreBound) &
+    if (!((x > xLow_) & (x < xHigh_) & (y > yLow_) & (y < yHigh_) &
           (std::fabs(z) < kFloatMillimetreBound))) {
-      NoteFloatMoves(lineNumber, line, wx, wy, z);
+      NoteFloatMoves(lineNumber, line, x, y, z);
     }
   }
   void NoteFloatMoves(std::uint64_t lineNumber, std::string_view line, double x, double y,
@@ -182,6 +186,10 @@ class InputWarningCollector {
   bool any_ = false;
   bool doubles_ = false;
   bool watchFloatMoves_ = true;
+  double xLow_ = -kFloatMillimetreBound;
+  double xHigh_ = kFloatMillimetreBound;
+  double yLow_ = -kFloatMillimetreBound;
+  double yHigh_ = kFloatMillimetreBound;
   bool shifted_ = false;
   double minX_ = 0;
   double minY_ = 0;
