@@ -215,8 +215,6 @@ class LineReader {
   // Bytes as the file holds them: of compressed data, the compressed bytes.
   [[nodiscard]] std::uint64_t bytesRead() const noexcept { return bytesRead_; }
   [[nodiscard]] std::uint64_t fileSize() const noexcept { return fileSize_; }
-  // Whether the open input is a regular file (not a pipe, FIFO or device).
-  [[nodiscard]] bool regular() const noexcept { return regular_; }
   // After End: whether fewer bytes came than the file held when opened.
   [[nodiscard]] bool shrank() const noexcept { return bytesRead_ < fileSize_; }
   // After End: whether a regular file was written to (or its size or
