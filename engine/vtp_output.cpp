@@ -44,6 +44,11 @@ VtpOutput::VtpOutput(OutputFormat format, Report report)
       report_(std::move(report)),
       blockPoints_(kBlockPoints),
       output_(kWriteBufferSize),
+      helper_(
+          [](CompressionJob& job) {
+            for (StagedArray* array : job.arrays) array->StageBlock();
+          },
+          std::thread::hardware_concurrency() > 1),
       worker_([this](PointBlock& block) { Encode(block); },
               std::thread::hardware_concurrency() > 1) {}
 
@@ -129,10 +134,17 @@ bool VtpOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
   for (const CarriedArray& array : arrays) stride_ += static_cast<std::size_t>(array.components());
   staged_.clear();
   stagedOrder_.clear();
+  helped_.clear();
+  unhelped_.clear();
+  std::size_t helpedBytes = 0;
+  std::size_t unhelpedBytes = 0;
   for (const vtk::XmlArray& array : arrays_) {
     staged_.push_back(
         std::make_unique<StagedArray>(format_.compression, array.pointBytes(), blockPoints_));
     stagedOrder_.push_back(staged_.back().get());
+    const bool helped = helpedBytes < unhelpedBytes;
+    (helped ? helped_ : unhelped_).push_back(staged_.back().get());
+    (helped ? helpedBytes : unhelpedBytes) += array.pointBytes();
     if (const int error = staged_.back()->Open(*outputFolder_); error != 0) FailStaging(error);
   }
   taken_ = 0;
@@ -156,7 +168,11 @@ void VtpOutput::Take(const SourcePoint& point) {
 }
 
 void VtpOutput::Encode(PointBlock& block) {
-  encoder_->Stage(block, stagedOrder_);
+  encoder_->Fill(block, stagedOrder_);
+  helper_.Filling().arrays = helped_;
+  helper_.Hand();
+  for (StagedArray* array : unhelped_) array->StageBlock();
+  helper_.Drain();
   block.values.clear();
 }
 
@@ -292,6 +308,8 @@ void VtpOutput::Abandon() noexcept {
     std::filesystem::remove(files::FsPath(piecesFolder_), error);  // only while it is empty
     madePiecesFolder_ = false;
   }
+  helped_.clear();
+  unhelped_.clear();
   staged_.clear();
   stagedOrder_.clear();
 }

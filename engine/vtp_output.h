@@ -93,6 +93,14 @@ class VtpOutput final : public PointOutput {
   std::optional<XmlPointEncoder> encoder_;
   std::vector<std::unique_ptr<StagedArray>> staged_;
   std::vector<StagedArray*> stagedOrder_;
+  // The arrays a second worker compresses while the first compresses the
+  // others: about half of the bytes each.
+  struct CompressionJob {
+    std::vector<StagedArray*> arrays;
+  };
+  std::vector<StagedArray*> helped_;
+  std::vector<StagedArray*> unhelped_;
+  BatchWorker<CompressionJob> helper_;
   std::size_t stride_ = 3;
   std::uint64_t taken_ = 0;
   bool failed_ = false;

@@ -63,16 +63,16 @@ void XmlPointEncoder::Offsets(std::span<char> out, std::uint64_t first,
   Connectivity(out, first + 1, points);
 }
 
-void XmlPointEncoder::Stage(const PointBlock& block, std::span<StagedArray* const> arrays) const {
+void XmlPointEncoder::Fill(const PointBlock& block, std::span<StagedArray* const> arrays) const {
   if (precision_ == Precision::Double) {
-    StageValues<double>(block, arrays);
+    FillValues<double>(block, arrays);
   } else {
-    StageValues<float>(block, arrays);
+    FillValues<float>(block, arrays);
   }
 }
 
 template <typename Stored>
-void XmlPointEncoder::StageValues(const PointBlock& block,
+void XmlPointEncoder::FillValues(const PointBlock& block,
                                   std::span<StagedArray* const> arrays) const {
   const std::uint32_t n = block.points();
   const double* const values = block.values.data();
@@ -83,7 +83,7 @@ void XmlPointEncoder::StageValues(const PointBlock& block,
   for (std::uint32_t i = 0; i < n; ++i) {
     p = WriteLittleEndian(p, Kept<Stored>(values[i * stride + 2], false, 0.0));
   }
-  arrays[next++]->StageBlock();
+  ++next;
 
   std::size_t column = 3;
   for (const CarriedArray& array : carried_) {
@@ -99,7 +99,7 @@ void XmlPointEncoder::StageValues(const PointBlock& block,
         }
       }
     }
-    arrays[next++]->StageBlock();
+    ++next;
     column += static_cast<std::size_t>(components);
   }
 
@@ -110,12 +110,10 @@ void XmlPointEncoder::StageValues(const PointBlock& block,
     p = WriteLittleEndian(p, Kept<Stored>(v[1], normalize_, minY_));
     p = WriteLittleEndian(p, Kept<Stored>(v[2], false, 0.0));
   }
-  arrays[next++]->StageBlock();
+  ++next;
 
-  Connectivity(arrays[next]->Room(n), block.first, n);
-  arrays[next++]->StageBlock();
+  Connectivity(arrays[next++]->Room(n), block.first, n);
   Offsets(arrays[next]->Room(n), block.first, n);
-  arrays[next]->StageBlock();
 }
 
 }  // namespace quarnel

@@ -44,9 +44,9 @@ class XmlPointEncoder {
     minY_ = minY;
   }
 
-  // Fills one block of each staged array (in XmlArraysOf's order) with the
-  // values of `block`, and stages it.
-  void Stage(const PointBlock& block, std::span<StagedArray* const> arrays) const;
+  // Fills the room of one block of each staged array (in XmlArraysOf's
+  // order) with the values of `block`; each is then staged on its own.
+  void Fill(const PointBlock& block, std::span<StagedArray* const> arrays) const;
 
   // The raw connectivity and offsets of `points` vertices whose first has
   // the index `first`.
@@ -55,7 +55,7 @@ class XmlPointEncoder {
 
  private:
   template <typename Stored>
-  void StageValues(const PointBlock& block, std::span<StagedArray* const> arrays) const;
+  void FillValues(const PointBlock& block, std::span<StagedArray* const> arrays) const;
 
   Precision precision_;
   std::vector<CarriedArray> carried_;
