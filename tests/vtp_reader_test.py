@@ -173,6 +173,28 @@ class XmlReaderTest(unittest.TestCase):
             self.assertEqual(pieces.GetNumberOfPieces(), 2)
             self.assertEqual(sum(pieces.GetPiece(p).GetNumberOfPoints() for p in range(2)), count)
 
+    def test_what_cannot_be_written_leaves_nothing(self):
+        write_cloud(self.path("t.xyz"), 100, 7)
+        with open(self.path("t"), "w") as f:
+            f.write("in the way")
+        cases = [
+            # The pieces' folder is taken by a file: neither is touched.
+            ("folder taken", ["--pieces", "2", "t.xyz"], "t exists and is not a folder"),
+            # An input that cannot be opened makes no folder and no index.
+            ("no input", ["--pieces", "2", "--index", "r.vtm", "missing.xyz"],
+             "cannot open input"),
+        ]
+        for name, args, phrase in cases:
+            with self.subTest(name):
+                before = sorted(os.listdir(self.dir.name))
+                done = subprocess.run([CONVERT, "-q", *args], cwd=self.dir.name,
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(phrase, done.stderr)
+                self.assertEqual(sorted(os.listdir(self.dir.name)), before)
+        with open(self.path("t")) as f:
+            self.assertEqual(f.read(), "in the way")
+
     def test_stream_output(self):
         write_cloud(self.path("s.xyz"), 200, 6)
         with open(self.path("streamed.vtp"), "wb") as out:
