@@ -135,9 +135,10 @@ class XmlReaderTest(unittest.TestCase):
             reader = vtk.vtkXMLPPolyDataReader()
             reader.SetFileName(self.path("p.pvtp"))
             reader.UpdatePiece(piece, 3, 0)
-            part = reader.GetOutput()
-            counts.append(part.GetNumberOfPoints())
-            self.assertEqual(part.GetNumberOfCells(), counts[-1])
+            part = contents(reader.GetOutput())
+            counts.append(len(part["points"][0]) // 3)
+            # Its vertices count from 0, the last piece's partial block too.
+            self.assertEqual(part["vertices"], [(vtk.VTK_VERTEX, i) for i in range(counts[-1])])
         self.assertEqual(sum(counts), 5002)
         self.assertLess(max(counts) - min(counts), 5002 // 10, counts)
 
