@@ -163,6 +163,14 @@ std::string TakeOutputChoices(CommandLine& result) {
     format.container = Container::XmlPolyData;
   }
   const bool xml = format.container == Container::XmlPolyData;
+  // A .pvtp names pieces and a .vtp holds points: -o's extension must say
+  // which of the two it is.
+  if (EndsWithIgnoringCase(result.output, ".pvtp") && format.pieces == 0) {
+    return "-o names a .pvtp, which names pieces: give --pieces N";
+  }
+  if (EndsWithIgnoringCase(result.output, ".vtp") && format.pieces > 0) {
+    return "with --pieces, -o names the .pvtp that names the pieces";
+  }
   if (!result.compressName.empty()) {
     const std::optional<Compression> compression = CompressionNamed(result.compressName);
     if (!compression) {

@@ -117,6 +117,10 @@ TEST(CommandLine, XmlOutputChoices) {
        "--index names VTK XML outputs, which ParaView's multiblock reader opens: it goes with "
        "--format vtp"},
       {{"--pieces", "2", "-o", "-", "a.xyz"}, {}, "--pieces writes files: -o cannot name a stream"},
+      {{"--pieces", "2", "-o", "x.pvtp", "a.xyz"}, {"x.pvtp"}},
+      {{"-o", "x.pvtp", "a.xyz"}, {}, "-o names a .pvtp, which names pieces: give --pieces N"},
+      {{"--pieces", "2", "-o", "x.vtp", "a.xyz"}, {},
+       "with --pieces, -o names the .pvtp that names the pieces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
