@@ -189,6 +189,10 @@ std::string TakeOutputChoices(CommandLine& result) {
     return "--index names VTK XML outputs, which ParaView's multiblock reader opens: it goes "
            "with --format vtp";
   }
+  // Its extension keeps it off every input and output of the run.
+  if (!result.index.empty() && !EndsWithIgnoringCase(result.index, ".vtm")) {
+    return "--index names a .vtm file, not '" + result.index + "'";
+  }
   const bool stream = files::StreamOfOutput(result.output) >= 0;
   if (stream && format.pieces > 0) return "--pieces writes files: -o cannot name a stream";
   if (stream && !result.index.empty()) return "--index names files: -o cannot name a stream";

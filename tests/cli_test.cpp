@@ -118,6 +118,7 @@ TEST(CommandLine, XmlOutputChoices) {
        "--format vtp"},
       {{"--pieces", "2", "-o", "-", "a.xyz"}, {}, "--pieces writes files: -o cannot name a stream"},
       {{"--pieces", "2", "-o", "x.pvtp", "a.xyz"}, {"x.pvtp"}},
+      {{"--format", "vtp", "--index", "a.xyz", "a.xyz"}, {}, "--index names a .vtm file, not 'a.xyz'"},
       {{"-o", "x.pvtp", "a.xyz"}, {}, "-o names a .pvtp, which names pieces: give --pieces N"},
       {{"--pieces", "2", "-o", "x.vtp", "a.xyz"}, {},
        "with --pieces, -o names the .pvtp that names the pieces"},
