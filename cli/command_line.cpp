@@ -1,9 +1,15 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 
+#include "ascii_case.h"
+#include "block_compression.h"
+#include "convert_files.h"
 #include "file_policy.h"
+#include "output_stream.h"
 #include "path_syntax.h"
 
 namespace quarnel::cli {
@@ -11,10 +17,13 @@ namespace quarnel::cli {
 const char* const kUsage =
     "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields]\n"
     "                       [--double] [--binary] [--columns X,Y,Z] [--separator C]\n"
-    "                       [--decimal-comma] [--xyz-only] [-o OUTPUT | -O DIR] FILE...\n"
-    "Converts point files (x y z per line) into legacy VTK 2.0 files for\n"
-    "ParaView. Each output lies beside its input, named by replacing the input's\n"
-    "extension with \".vtk\" (scan.xyz -> scan.vtk, pts -> pts.vtk).\n"
+    "                       [--decimal-comma] [--xyz-only] [--format vtk|vtp]\n"
+    "                       [--compress zlib|lz4|none] [--pieces N] [--index RUN.vtm]\n"
+    "                       [-o OUTPUT | -O DIR] FILE...\n"
+    "Converts point files (x y z per line) into legacy VTK 2.0 files, or VTK XML\n"
+    "PolyData files, for ParaView. Each output lies beside its input, named by\n"
+    "replacing the input's extension with \".vtk\" (scan.xyz -> scan.vtk, pts ->\n"
+    "pts.vtk), or \".vtp\" with --format vtp.\n"
     "Gzip-compressed inputs are read as their text.\n"
     "The files are converted from the last named to the first.\n"
     "\n"
@@ -59,6 +68,21 @@ const char* const kUsage =
     "      --binary     write the numbers as big-endian binary, each the value its\n"
     "                   text would have: 28 bytes a point (44 with --double)\n"
     "                   instead of about 68 for survey texts, and quicker to load\n"
+    "      --format vtk|vtp\n"
+    "                   vtk: legacy VTK 2.0 files (the default); vtp: VTK XML\n"
+    "                   PolyData, one vertex per point, Z_Value and the carried\n"
+    "                   arrays as point data, appended binary blocks (chosen also\n"
+    "                   by -o NAME.vtp)\n"
+    "      --compress zlib|lz4|none\n"
+    "                   how a .vtp's blocks are compressed (default zlib; lz4\n"
+    "                   only where the build has liblz4)\n"
+    "      --pieces N   write each output as NAME.pvtp and N pieces of about equal\n"
+    "                   size, NAME/NAME_0.vtp ..., for ParaView's parallel server\n"
+    "                   (implies --format vtp)\n"
+    "      --index RUN.vtm\n"
+    "                   after the run, write RUN.vtm naming every output written,\n"
+    "                   which ParaView opens as one dataset; with -n it keeps the\n"
+    "                   minima subtracted as field data (with --format vtp only)\n"
     "  -h, --help       show this help\n"
     "      --version    show the version\n"
     "  --               every argument after it is a FILE\n"
@@ -92,7 +116,88 @@ constexpr ValueOption kValueOptions[] = {
     {'O', "--output-dir", &CommandLine::outputDir},
     {'\0', "--columns", &CommandLine::columns},
     {'\0', "--separator", &CommandLine::separator},
+    {'\0', "--format", &CommandLine::formatName},
+    {'\0', "--compress", &CommandLine::compressName},
+    {'\0', "--pieces", &CommandLine::piecesText},
+    {'\0', "--index", &CommandLine::index},
 };
+
+// The most pieces one output is cut into.
+constexpr std::uint32_t kMaxPieces = 65536;
+
+bool EndsWithIgnoringCase(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() &&
+         EqualIgnoringAsciiCase(std::string_view(text).substr(text.size() - end.size()), end);
+}
+
+std::optional<Compression> CompressionNamed(const std::string& name) {
+  for (const Compression c : {Compression::Zlib, Compression::Lz4, Compression::None}) {
+    if (name == CompressionName(c)) return c;
+  }
+  return std::nullopt;
+}
+
+// Settles the output format from --format, --compress, --pieces, --index,
+// --binary and the extension -o names.
+std::string TakeOutputChoices(CommandLine& result) {
+  OutputFormat& format = result.format;
+  if (!result.piecesText.empty()) {
+    const std::string& text = result.piecesText;
+    std::uint32_t pieces = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pieces);
+    if (error != std::errc() || end != text.data() + text.size() || pieces == 0 ||
+        pieces > kMaxPieces) {
+      return "--pieces takes a number of pieces from 1 to " + std::to_string(kMaxPieces) +
+             ", not '" + text + "'";
+    }
+    format.pieces = pieces;
+  }
+  if (result.formatName == "vtp") {
+    format.container = Container::XmlPolyData;
+  } else if (result.formatName == "vtk") {
+    if (format.pieces > 0) return "--pieces writes VTK XML pieces: it goes with --format vtp";
+  } else if (!result.formatName.empty()) {
+    return "--format takes vtk or vtp, not '" + result.formatName + "'";
+  } else if (format.pieces > 0 || EndsWithIgnoringCase(result.output, ".vtp") ||
+             EndsWithIgnoringCase(result.output, ".pvtp")) {
+    format.container = Container::XmlPolyData;
+  }
+  const bool xml = format.container == Container::XmlPolyData;
+  // A .pvtp names pieces and a .vtp holds points: -o's extension must say
+  // which of the two it is.
+  if (EndsWithIgnoringCase(result.output, ".pvtp") && format.pieces == 0) {
+    return "-o names a .pvtp, which names pieces: give --pieces N";
+  }
+  if (EndsWithIgnoringCase(result.output, ".vtp") && format.pieces > 0) {
+    return "with --pieces, -o names the .pvtp that names the pieces";
+  }
+  if (!result.compressName.empty()) {
+    const std::optional<Compression> compression = CompressionNamed(result.compressName);
+    if (!compression) {
+      return "--compress takes zlib, lz4 or none, not '" + result.compressName + "'";
+    }
+    if (!CompressionAvailable(*compression)) {
+      return "--compress " + result.compressName + ": this build has no such compressor";
+    }
+    if (!xml) return "--compress goes with --format vtp";
+    format.compression = *compression;
+  }
+  if (xml && format.encoding == Encoding::Binary) {
+    return "--binary is a form of the legacy files; --format vtp is binary already";
+  }
+  if (!result.index.empty() && !xml) {
+    return "--index names VTK XML outputs, which ParaView's multiblock reader opens: it goes "
+           "with --format vtp";
+  }
+  // Its extension keeps it off every input and output of the run.
+  if (!result.index.empty() && !EndsWithIgnoringCase(result.index, ".vtm")) {
+    return "--index names a .vtm file, not '" + result.index + "'";
+  }
+  const bool stream = files::StreamOfOutput(result.output) >= 0;
+  if (stream && format.pieces > 0) return "--pieces writes files: -o cannot name a stream";
+  if (stream && !result.index.empty()) return "--index names files: -o cannot name a stream";
+  return {};
+}
 
 // The separator an option's value names.
 std::optional<FieldSeparator> SeparatorNamed(const std::string& name) {
@@ -241,6 +346,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (std::string error = TakeReadingChoices(result); !error.empty()) {
     return UsageError(result, std::move(error));
   }
+  if (std::string error = TakeOutputChoices(result); !error.empty()) {
+    return UsageError(result, std::move(error));
+  }
   if (!result.output.empty() && !result.outputDir.empty()) {
     return UsageError(result, "-o and -O cannot be given together");
   }
@@ -262,14 +370,14 @@ std::vector<std::string> OutputPaths(const CommandLine& command) {
     if (!command.output.empty()) {
       outputs.push_back(command.output);
     } else if (!command.outputDir.empty()) {
-      const std::string name = files::NameOf(files::OutputPathFor(path));
+      const std::string name = files::NameOf(OutputPathFor(path, command.format));
       // A folder named with a separator at its end ("out/", and on Windows
       // "out\") gets no second one.
       const bool separated =
           files::kSeparators.find(command.outputDir.back()) != std::string_view::npos;
       outputs.push_back(command.outputDir + (separated ? "" : "/") + name);
     } else {
-      outputs.push_back(files::OutputPathFor(path));
+      outputs.push_back(OutputPathFor(path, command.format));
     }
   }
   return outputs;

@@ -19,7 +19,11 @@ struct CommandLine {
   bool literalFields = false;  // every line a point, fields by separator positions
   std::string output;     // -o: the one output, or empty
   std::string outputDir;  // -O: the folder of every output, or empty
-  OutputFormat format;  // --binary, --double
+  OutputFormat format;  // --binary, --double, --format, --compress, --pieces
+  std::string formatName;    // --format vtk|vtp as given, or empty
+  std::string compressName;  // --compress zlib|lz4|none as given, or empty
+  std::string piecesText;    // --pieces N as given, or empty
+  std::string index;         // --index RUN.vtm: the run's index, or empty
   std::string columns;    // --columns X,Y,Z as given, or empty
   std::string separator;  // --separator C as given, or empty
   // What the options settle of each file's dialect.

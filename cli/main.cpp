@@ -45,6 +45,7 @@ int Convert(const quarnel::cli::CommandLine& command) {
     options.outputs = cli::OutputPaths(command);
   }
   options.format = command.format;
+  options.index = command.index;
   // A closed standard output (the reader of a pipe gone) is told once; the
   // conversion goes on.
   bool stdoutFailed = false;

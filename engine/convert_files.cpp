@@ -13,6 +13,8 @@
 #include "minimum_search.h"
 #include "output_stream.h"
 #include "point_source.h"
+#include "run_index.h"
+#include "vtp_output.h"
 
 namespace quarnel {
 namespace {
@@ -74,6 +76,9 @@ class MinimaOfPoints final : public PointSink {
 
 // The output of the format chosen.
 std::unique_ptr<PointOutput> OutputFor(OutputFormat format, PointOutput::Report report) {
+  if (format.container == Container::XmlPolyData) {
+    return std::make_unique<VtpOutput>(format, std::move(report));
+  }
   return std::make_unique<LegacyVtkOutput>(format, std::move(report));
 }
 
@@ -116,11 +121,26 @@ class Run {
       source_.Close();
     }
     if (options_.stopped != nullptr) *options_.stopped = source_.stopped();
+    if (!options_.index.empty() && !source_.stopped()) WriteIndex();
     return problems_.Take();
   }
 
  private:
   static std::int32_t Position(std::size_t i) { return static_cast<std::int32_t>(i); }
+
+  // The run's index, naming the outputs written in the order of the list.
+  void WriteIndex() {
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+      if (written_[i]) written.push_back(outputs_[i]);
+    }
+    if (written.empty()) return;
+    std::optional<vtk::Shift> shift;
+    if (normalize_) shift = vtk::Shift{MinX, MinY};
+    if (const std::string failure = WriteRunIndex(options_.index, written, options_.format.pieces, shift); !failure.empty()) {
+      problems_.Add(-1, options_.index, failure);
+    }
+  }
 
   void Report(std::size_t i, const std::string& message) {
     problems_.Add(Position(i), paths_[i], message);
@@ -250,8 +270,9 @@ class Run {
     } else if (placeError != 0) {
       Report(i, "cannot put output in place at " + outputPath + ": " + ErrorText(placeError) +
                     "; " + Untouched(outputPath));
-    } else if (options_.onOutputWritten) {
-      options_.onOutputWritten(Position(i), outputPath);
+    } else {
+      written_[i] = true;
+      if (options_.onOutputWritten) options_.onOutputWritten(Position(i), outputPath);
     }
     output_->Abandon();
   }
@@ -306,7 +327,7 @@ class Run {
     if (!options.outputs.empty()) return options.outputs;
     std::vector<std::string> outputs;
     outputs.reserve(paths.size());
-    for (const std::string& path : paths) outputs.push_back(files::OutputPathFor(path));
+    for (const std::string& path : paths) outputs.push_back(OutputPathFor(path, options.format));
     return outputs;
   }
 
@@ -323,6 +344,7 @@ class Run {
   const ConvertOptions& options_;
   std::vector<std::string> inputs_;   // the file each path names ("-": standard input)
   std::vector<std::string> outputs_;  // the output path of each path
+  std::vector<bool> written_ = std::vector<bool>(paths_.size());  // put in place
   files::Refusals refusals_;
   ProblemList problems_;
   std::size_t current_ = 0;  // the path being converted
@@ -340,6 +362,15 @@ class Run {
 }  // namespace
 
 std::string OutputPathFor(const std::string& inputPath) { return files::OutputPathFor(inputPath); }
+
+std::string OutputPathFor(const std::string& inputPath, const OutputFormat& format) {
+  std::string path = files::OutputPathFor(inputPath);
+  if (format.container == Container::XmlPolyData) {
+    path.resize(path.size() - std::string_view(".vtk").size());
+    path += format.pieces > 0 ? ".pvtp" : ".vtp";
+  }
+  return path;
+}
 
 std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, bool normalize,
                                             const FileConvertedHandler& OnFileConverted,

@@ -73,8 +73,14 @@ struct ConvertOptions {
   // When set, called once after the minimum search with the minima that
   // every x and y written is shifted by.
   std::function<void(double minX, double minY)> onMinima;
-  // ASCII or binary, float or double: every output of the run alike.
+  // Legacy or XML, ASCII or binary, float or double: every output of the
+  // run alike.
   OutputFormat format;
+  // When not empty, the path of a .vtm index written after the run, naming
+  // every output it wrote (XML outputs only: VTK's multiblock reader opens
+  // no legacy file). It is not written when the run is stopped or wrote
+  // nothing; a failure to write it is a problem of position -1.
+  std::string index;
 };
 
 // Converts every listed path, from the last to the first, each into the
@@ -91,7 +97,8 @@ std::vector<ConversionProblem> ConvertFiles(std::span<const std::string> paths, 
                                             const ConvertOptions& options = {});
 
 // The output path of an input path: its extension replaced by ".vtk" (see
-// file_policy.h).
+// file_policy.h), or for an XML output by ".vtp" (".pvtp" in pieces).
 std::string OutputPathFor(const std::string& inputPath);
+std::string OutputPathFor(const std::string& inputPath, const OutputFormat& format);
 
 }  // namespace quarnel

@@ -8,6 +8,7 @@
 
 #include "carried_values.h"
 #include "output_stream.h"
+#include "output_target.h"
 
 namespace quarnel {
 namespace {
@@ -16,12 +17,6 @@ constexpr std::size_t kWriteBufferSize = 1 << 20;
 constexpr std::size_t kCarriedBufferSize = 1 << 18;
 
 std::string ErrorText(int error) { return std::strerror(error); }
-
-// An output that could not be made: named with its folder, where the cause
-// (no such folder, no right to write in it) most often lies.
-std::string CannotCreate(const std::string& path, const std::string& folder, int error) {
-  return "cannot create output " + path + " in folder " + folder + ": " + ErrorText(error);
-}
 
 }  // namespace
 
@@ -62,18 +57,13 @@ bool LegacyVtkOutput::Begin(const std::string& path) {
   // Opened once: all that follows happens in this folder, even should its
   // path lead elsewhere meanwhile.
   outputFolder_.emplace(folder_);
-  const files::Occupant occupant = files::OccupantOf(*outputFolder_, path);
-  if (occupant == files::Occupant::Other) {
-    Fail(path + " exists and is not a regular file; it was not replaced");
-    return false;
-  }
-  if (occupant == files::Occupant::ReadOnlyFile) {
-    Fail(path + " is read-only");  // as cp leaves it
+  if (const std::string refusal = files::RefusalOf(*outputFolder_, path); !refusal.empty()) {
+    Fail(refusal);
     return false;
   }
   points_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Output);
   if (points_.fd() < 0) {
-    Fail(CannotCreate(path, folder_, points_.error()));
+    Fail(files::CannotCreate(path, folder_, points_.error()));
     return false;
   }
   scalars_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
@@ -176,7 +166,7 @@ bool LegacyVtkOutput::Finish(std::uint32_t pointCount) {
     moved_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Output);
     output_.Attach(moved_.fd());
     if (moved_.fd() < 0) {
-      Fail(CannotCreate(path_, folder_, moved_.error()));
+      Fail(files::CannotCreate(path_, folder_, moved_.error()));
     } else {
       output_.Write(head);
       CopyBack(points_.fd(), pointsAt_, pointBytes);

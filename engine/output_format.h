@@ -1,6 +1,7 @@
-// How an output holds its numbers: as text or as binary, and whether its
-// points and scalars are declared float or double. The default is the ASCII
-// float layout the window writes.
+// What an output is: a legacy VTK file (its numbers as text or as binary)
+// or VTK XML PolyData (appended binary blocks, compressed or not, in one
+// file or in pieces), and whether its points and scalars are declared float
+// or double. The default is the ASCII float legacy layout the window writes.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,26 @@ enum class Precision : std::uint8_t {
   Double,  // "double": VTK keeps 64-bit doubles
 };
 
+enum class Container : std::uint8_t {
+  LegacyVtk,    // legacy VTK 2.0, an unstructured grid of vertex cells (.vtk)
+  XmlPolyData,  // VTK XML PolyData of vertices, appended raw binary (.vtp)
+};
+
+// How the blocks of an XML output are compressed.
+enum class Compression : std::uint8_t {
+  Zlib,
+  Lz4,
+  None,
+};
+
 struct OutputFormat {
-  Encoding encoding = Encoding::Ascii;
+  Encoding encoding = Encoding::Ascii;  // of a legacy output
   Precision precision = Precision::Float;
+  Container container = Container::LegacyVtk;
+  Compression compression = Compression::Zlib;  // of an XML output
+  // An XML output in pieces: a .pvtp naming this many .vtp pieces; 0 for
+  // one .vtp.
+  std::uint32_t pieces = 0;
 };
 
 }  // namespace quarnel

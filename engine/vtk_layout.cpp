@@ -11,6 +11,9 @@ namespace quarnel::vtk {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// What closes a binary block: a LF alone, as VTK's own writer ends it (some
+// readers take a CR there for the first byte of the next line).
+constexpr std::string_view kBlockEnd = "\n";
 
 void WriteCountLine(io::BufferedWriter& out, std::string_view head, std::uint32_t n,
                     std::string_view tail) noexcept {
@@ -109,7 +112,7 @@ std::string Layout::Head(std::uint32_t n) const {
 void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,
                                           std::uint32_t n) const noexcept {
   const bool binary = format_.encoding == Encoding::Binary;
-  if (binary) out.Write(kLineEnd);  // closes the points' block
+  if (binary) out.Write(kBlockEnd);  // closes the points' block
   {
     char* p = out.Reserve(32);
     p = std::copy_n("CELLS ", 6, p);
@@ -122,13 +125,13 @@ void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,
   }
   if (binary) {
     WriteBinaryCells(out, n);
-    out.Write(kLineEnd);
+    out.Write(kBlockEnd);
   } else {
     WriteCellLines(out, n);
   }
   WriteCountLine(out, "CELL_TYPES ", n, "");
   WriteCellTypes(out, binary ? kCellTypeWords : kCellTypeLines, n);
-  out.Write(kLineEnd);
+  out.Write(binary ? kBlockEnd : kLineEnd);  // closes the block, or the empty line
   WriteCountLine(out, "POINT_DATA ", n, "");
   out.Write(ArrayHead({"Z_Value", ArrayKind::Scalar, {2, -1, -1}}));
 }
@@ -146,7 +149,7 @@ std::string Layout::ArrayHead(const CarriedArray& array) const {
 }
 
 std::string_view Layout::Tail() const noexcept {
-  return format_.encoding == Encoding::Binary ? kLineEnd : std::string_view{};
+  return format_.encoding == Encoding::Binary ? kBlockEnd : std::string_view{};
 }
 
 }  // namespace quarnel::vtk

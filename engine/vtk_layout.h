@@ -1,8 +1,8 @@
 // The fixed parts of an output file (legacy VTK 2.0, unstructured grid of
 // vertex cells): everything but the points and the scalars, which come from
 // the formatter. Every text line ends with CR LF. In a binary output each
-// block of numbers follows the line that announces it, and a line end
-// follows each block, as VTK's legacy reader expects.
+// block of numbers follows the line that announces it, and a LF follows
+// each block, as VTK's own writer ends them.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ class Layout {
   void WriteCellsAndPointDataHeader(io::BufferedWriter& out, std::uint32_t n) const noexcept;
 
   // What follows the scalars, and each array after them: nothing in ASCII,
-  // the line end that closes their block in binary.
+  // the LF that closes their block in binary.
   [[nodiscard]] std::string_view Tail() const noexcept;
 
   // The lines that announce an array of the point data: "SCALARS name

@@ -32,6 +32,9 @@ tests=(libgtest-dev libgmock-dev xvfb xauth fonts-liberation python3-vtk9 groff-
 # Optional: bench/run.sh (mawk, GNU time); scripts/screenshot.sh needs no
 # more than the tests do.
 tools=(mawk time)
+# XML outputs compressed with LZ4 (--compress lz4); without it the build
+# refuses that choice.
+build+=(liblz4-dev)
 
 packages=("${build[@]}" "${tests[@]}")
 for argument in "$@"; do

@@ -90,6 +90,54 @@ TEST(CommandLine, OutputChoices) {
   EXPECT_EQ(ParseCommandLine({"--binary=yes", "a.xyz"}).error, "unknown option '--binary=yes'");
 }
 
+// The XML outputs: chosen by --format, by -o's extension or by --pieces,
+// named .vtp or .pvtp, and the options that go with them only.
+TEST(CommandLine, XmlOutputChoices) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;  // empty for a usage error
+    std::string error = {};
+  };
+  const Case cases[] = {
+      {{"--format", "vtp", "a.xyz", "d/b.txt"}, {"a.vtp", "d/b.vtp"}},
+      {{"--format=vtk", "a.xyz"}, {"a.vtk"}},
+      {{"-o", "x/out.VTP", "a.xyz"}, {"x/out.VTP"}},
+      {{"--pieces", "4", "-O", "res", "d/a.xyz.gz"}, {"res/a.pvtp"}},
+      {{"--format", "vtp", "--compress", "none", "--index", "run.vtm", "a.xyz"}, {"a.vtp"}},
+      {{"--format", "ply", "a.xyz"}, {}, "--format takes vtk or vtp, not 'ply'"},
+      {{"--compress", "zlib", "a.xyz"}, {}, "--compress goes with --format vtp"},
+      {{"--format", "vtp", "--compress", "zip", "a.xyz"}, {},
+       "--compress takes zlib, lz4 or none, not 'zip'"},
+      {{"--pieces", "0", "a.xyz"}, {}, "--pieces takes a number of pieces from 1 to 65536, not '0'"},
+      {{"--pieces", "2x", "a.xyz"}, {}, "--pieces takes a number of pieces from 1 to 65536, not '2x'"},
+      {{"--pieces", "2", "--format", "vtk", "a.xyz"}, {},
+       "--pieces writes VTK XML pieces: it goes with --format vtp"},
+      {{"--format", "vtp", "--binary", "a.xyz"}, {},
+       "--binary is a form of the legacy files; --format vtp is binary already"},
+      {{"--index", "run.vtm", "a.xyz"}, {},
+       "--index names VTK XML outputs, which ParaView's multiblock reader opens: it goes with "
+       "--format vtp"},
+      {{"--pieces", "2", "-o", "-", "a.xyz"}, {}, "--pieces writes files: -o cannot name a stream"},
+      {{"--pieces", "2", "-o", "x.pvtp", "a.xyz"}, {"x.pvtp"}},
+      {{"--format", "vtp", "--index", "a.xyz", "a.xyz"}, {}, "--index names a .vtm file, not 'a.xyz'"},
+      {{"-o", "x.pvtp", "a.xyz"}, {}, "-o names a .pvtp, which names pieces: give --pieces N"},
+      {{"--pieces", "2", "-o", "x.vtp", "a.xyz"}, {},
+       "with --pieces, -o names the .pvtp that names the pieces"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine got = ParseCommandLine(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(cli::OutputPaths(got), c.outputs);
+    }
+  }
+  const CommandLine pieces = ParseCommandLine({"--pieces", "3", "--compress", "none", "a.xyz"});
+  EXPECT_EQ(pieces.format.container, Container::XmlPolyData);
+  EXPECT_EQ(pieces.format.pieces, 3u);
+  EXPECT_EQ(pieces.format.compression, Compression::None);
+}
+
 TEST(ProgressLine, CountsInTheNamedOrderWithTheName) {
   const std::vector<std::string> paths = {"north.xyz", "south.xyz", "east.xyz"};
   EXPECT_EQ(cli::ProgressText({2, false, 50, 200}, paths), "file 3 of 3: east.xyz, 25 %");

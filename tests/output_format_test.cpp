@@ -41,7 +41,7 @@ const std::string kHead =
     "# vtk DataFile Version 2.0\r\nloop\r\nBINARY\r\nDATASET UNSTRUCTURED_GRID\r\n";
 
 // The binary layouts byte for byte: the numbers big-endian, each block right
-// after the line that announces it and followed by a line end.
+// after the line that announces it and closed by a LF alone.
 TEST(OutputFormats, BinaryWorkedBytes) {
   struct Case {
     OutputFormat format;
@@ -50,18 +50,18 @@ TEST(OutputFormats, BinaryWorkedBytes) {
   };
   const Case cases[] = {
       {kBinaryFloat, "",
-       kHead + "POINTS 0 float\r\n\r\nCELLS 0 0\r\n\r\nCELL_TYPES 0\r\n\r\nPOINT_DATA 0\r\n"
-               "SCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n\r\n"},
+       kHead + "POINTS 0 float\r\n\nCELLS 0 0\r\n\nCELL_TYPES 0\r\n\nPOINT_DATA 0\r\n"
+               "SCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n\n"},
       {kBinaryFloat, "1.5 -2 0.25\n",
-       kHead + "POINTS 1 float\r\n\x3f\xc0\0\0\xc0\0\0\0\x3e\x80\0\0\r\n"
-               "CELLS 1 2\r\n\0\0\0\x01\0\0\0\0\r\nCELL_TYPES 1\r\n\0\0\0\x01\r\n"
+       kHead + "POINTS 1 float\r\n\x3f\xc0\0\0\xc0\0\0\0\x3e\x80\0\0\n"
+               "CELLS 1 2\r\n\0\0\0\x01\0\0\0\0\nCELL_TYPES 1\r\n\0\0\0\x01\n"
                "POINT_DATA 1\r\nSCALARS Z_Value float 1\r\nLOOKUP_TABLE default\r\n"
-               "\x3e\x80\0\0\r\n"s},
+               "\x3e\x80\0\0\n"s},
       {kBinaryDouble, "1.5 -2 0.25\n",
-       kHead + "POINTS 1 double\r\n\x3f\xf8\0\0\0\0\0\0\xc0\0\0\0\0\0\0\0\x3f\xd0\0\0\0\0\0\0\r\n"
-               "CELLS 1 2\r\n\0\0\0\x01\0\0\0\0\r\nCELL_TYPES 1\r\n\0\0\0\x01\r\n"
+       kHead + "POINTS 1 double\r\n\x3f\xf8\0\0\0\0\0\0\xc0\0\0\0\0\0\0\0\x3f\xd0\0\0\0\0\0\0\n"
+               "CELLS 1 2\r\n\0\0\0\x01\0\0\0\0\nCELL_TYPES 1\r\n\0\0\0\x01\n"
                "POINT_DATA 1\r\nSCALARS Z_Value double 1\r\nLOOKUP_TABLE default\r\n"
-               "\x3f\xd0\0\0\0\0\0\0\r\n"s},
+               "\x3f\xd0\0\0\0\0\0\0\n"s},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -26,6 +26,12 @@ class Cursor {
     rest_.remove_prefix(n);
     return true;
   }
+  // Takes `c` when it comes next.
+  bool Char(char c) {
+    if (rest_.empty() || rest_.front() != c) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
   [[nodiscard]] bool AtEnd() const { return rest_.empty(); }
 
  private:
@@ -114,13 +120,13 @@ class Decoder {
     fault.insert(0, 1, '\'').append("' where '").append(text).append("' belongs");
     return Fault(fault);
   }
-  // A binary block of `count` numbers of `size` bytes, and the line end that
-  // follows it.
+  // A binary block of `count` numbers of `size` bytes, and the LF that
+  // closes it (as VTK's writer closes it: no CR).
   bool Block(std::size_t count, std::size_t size, std::vector<std::string_view>& numbers) {
     std::string_view bytes;
     if (!cursor_.Bytes(count * size, bytes)) return Fault("a block cut short");
     for (std::size_t i = 0; i < count; ++i) numbers.push_back(bytes.substr(i * size, size));
-    return Expect("");
+    return cursor_.Char('\n') || Fault("a binary block not closed by a LF alone");
   }
 
   bool Points() {
