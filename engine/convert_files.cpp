@@ -82,6 +82,12 @@ std::unique_ptr<PointOutput> OutputFor(OutputFormat format, PointOutput::Report 
   return std::make_unique<LegacyVtkOutput>(format, std::move(report));
 }
 
+OutputFormat FormatOf(const ConvertOptions& options) noexcept {
+  OutputFormat format = options.format;
+  format.shiftAsFieldData = options.fieldRules != FieldRules::Literal;
+  return format;
+}
+
 PointSourceOptions SourceOptionsOf(const ConvertOptions& options) {
   return {options.fieldRules,       options.reading,
           options.maxPointsPerFile, options.format.precision == Precision::Double,
@@ -100,7 +106,7 @@ class Run {
         refusals_(inputs_, outputs_, normalize),
         sourceOptions_(SourceOptionsOf(options)),
         source_(sourceOptions_, collector_),
-        output_(OutputFor(options.format,
+        output_(OutputFor(FormatOf(options),
                           [this](const std::string& message) { Report(current_, message); })),
         warnings_(options.warnings != nullptr ? *options.warnings : unreportedWarnings_) {}
 
@@ -108,7 +114,7 @@ class Run {
     if (normalize_) SearchMinima();
     collector_.SetDoubles(options_.format.precision == Precision::Double);
     collector_.SetShift(normalize_, MinX, MinY);
-    output_->SetShift(normalize_, MinX, MinY);
+    output_->SetShift(normalize_, MinX, MinY, minimaFound_);
     for (std::size_t i = paths_.size(); i-- > 0 && !source_.stopped();) {
       current_ = i;
       if (!refusals_.Of(i).empty()) {
@@ -136,7 +142,7 @@ class Run {
     }
     if (written.empty()) return;
     std::optional<vtk::Shift> shift;
-    if (normalize_) shift = vtk::Shift{MinX, MinY};
+    if (normalize_ && minimaFound_) shift = vtk::Shift{MinX, MinY};
     if (const std::string failure = WriteRunIndex(options_.index, written, options_.format.pieces, shift); !failure.empty()) {
       problems_.Add(-1, options_.index, failure);
     }
@@ -157,8 +163,8 @@ class Run {
       search.Finish();
     }
     // Minima of no point at all are no values to add back: not told.
-    const bool anyPoint = std::ranges::any_of(searchedPoints_, [](auto n) { return n != 0; });
-    if (options_.onMinima && !source_.stopped() && anyPoint) options_.onMinima(MinX, MinY);
+    minimaFound_ = std::ranges::any_of(searchedPoints_, [](auto n) { return n != 0; });
+    if (options_.onMinima && !source_.stopped() && minimaFound_) options_.onMinima(MinX, MinY);
   }
 
   void SearchMinimum(std::size_t i, MinimumSearch& search) {
@@ -351,6 +357,7 @@ class Run {
   double MinX = DBL_MAX;
   double MinY = DBL_MAX;
   std::vector<std::uint64_t> searchedPoints_;  // per path, in a normalising run
+  bool minimaFound_ = false;                   // whether the search found any point
   InputWarningCollector collector_;
   PointSourceOptions sourceOptions_;
   PointSource source_;

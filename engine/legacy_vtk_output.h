@@ -28,9 +28,13 @@ class LegacyVtkOutput final : public PointOutput {
  public:
   LegacyVtkOutput(OutputFormat format, Report report);
 
-  // In a normalising run x and y are written less the minima.
-  void SetShift(bool normalize, double minX, double minY) noexcept override {
+  // In a normalising run x and y are written less the minima, which the
+  // head names.
+  void SetShift(bool normalize, double minX, double minY, bool named) noexcept override {
     formatter_.SetShift(normalize, minX, minY);
+    layout_.SetShift(normalize && named && format_.shiftAsFieldData
+                         ? std::optional<vtk::Shift>(vtk::Shift{minX, minY})
+                         : std::nullopt);
   }
 
   // Makes a nameless output for `path` in its folder, or staging for a

@@ -38,6 +38,10 @@ struct OutputFormat {
   // An XML output in pieces: a .pvtp naming this many .vtp pieces; 0 for
   // one .vtp.
   std::uint32_t pieces = 0;
+  // Whether a normalised legacy output keeps the minima it subtracted as
+  // the dataset's field data; not under the literal rules, whose outputs
+  // keep the bytes of earlier releases. XML outputs always keep them.
+  bool shiftAsFieldData = true;
 };
 
 }  // namespace quarnel

@@ -18,8 +18,10 @@ class PointOutput : public PointSink {
  public:
   using Report = std::function<void(const std::string& message)>;
 
-  // In a normalising run x and y are written less the minima.
-  virtual void SetShift(bool normalize, double minX, double minY) noexcept = 0;
+  // In a normalising run x and y are written less the minima. `named`: the
+  // search found a point, so the minima are values a reader can add back,
+  // and the output names them.
+  virtual void SetShift(bool normalize, double minX, double minY, bool named) noexcept = 0;
 
   // Makes what the output for `path` is written into. False, with the
   // failure told, when there can be none.

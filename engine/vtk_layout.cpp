@@ -99,14 +99,32 @@ std::string_view Layout::TypeName() const noexcept {
   return format_.precision == Precision::Double ? "double" : "float";
 }
 
+// "FIELD FieldData 1", then one array of one tuple of two doubles, where
+// VTK's own writer puts the dataset's field data: before the points. The
+// doubles are written as the shortest texts that read back to them, or as
+// a big-endian block closed by a LF.
+std::string Layout::ShiftFieldData() const {
+  if (!shift_) return {};
+  std::string text = "FIELD FieldData 1\r\n";
+  text += kShiftArrayName;
+  text += " 2 1 double\r\n";
+  if (format_.encoding == Encoding::Binary) {
+    char block[2 * sizeof(double)];
+    WriteBigEndian(WriteBigEndian(block, shift_->x), shift_->y);
+    text.append(block, sizeof block);
+    text += kBlockEnd;
+  } else {
+    text += FormatShortest(shift_->x) + " " + FormatShortest(shift_->y) + "\r\n";
+  }
+  return text;
+}
+
 std::string Layout::Head(std::uint32_t n) const {
   const bool binary = format_.encoding == Encoding::Binary;
   return std::string("# vtk DataFile Version 2.0\r\n"
                      "loop\r\n") +
-         (binary ? "BINARY\r\n" : "ASCII\r\n") +
-         "DATASET UNSTRUCTURED_GRID\r\n"
-         "POINTS " +
-         FormatCount(n) + " " + std::string(TypeName()) + "\r\n";
+         (binary ? "BINARY\r\n" : "ASCII\r\n") + "DATASET UNSTRUCTURED_GRID\r\n" +
+         ShiftFieldData() + "POINTS " + FormatCount(n) + " " + std::string(TypeName()) + "\r\n";
 }
 
 void Layout::WriteCellsAndPointDataHeader(io::BufferedWriter& out,

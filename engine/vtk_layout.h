@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "file_io.h"
+#include "minima_shift.h"
 #include "output_format.h"
 #include "text_dialect.h"
 
@@ -19,9 +21,13 @@ class Layout {
  public:
   explicit Layout(OutputFormat format = {}) noexcept : format_(format) {}
 
+  // A normalised output names the minima it subtracted in its head.
+  void SetShift(const std::optional<Shift>& shift) noexcept { shift_ = shift; }
+
   // The lines before the first point: "# vtk DataFile Version 2.0", "loop",
-  // "ASCII" (or "BINARY"), "DATASET UNSTRUCTURED_GRID" and "POINTS n float"
-  // (or "double"). Its length changes only with the number of digits of n.
+  // "ASCII" (or "BINARY"), "DATASET UNSTRUCTURED_GRID", the shift as the
+  // dataset's field data where there is one, and "POINTS n float" (or
+  // "double"). Its length changes only with the number of digits of n.
   [[nodiscard]] std::string Head(std::uint32_t n) const;
 
   // From the end of the points to "LOOKUP_TABLE default": "CELLS n 2n", the
@@ -42,7 +48,9 @@ class Layout {
 
  private:
   [[nodiscard]] std::string_view TypeName() const noexcept;  // "float" or "double"
+  [[nodiscard]] std::string ShiftFieldData() const;
   OutputFormat format_;
+  std::optional<Shift> shift_;
 };
 
 }  // namespace quarnel::vtk

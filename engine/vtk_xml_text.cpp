@@ -59,8 +59,9 @@ std::string ShiftFieldData(const std::optional<Shift>& shift, std::string_view i
   std::string text(indent);
   text += "<FieldData>\n";
   text += indent;
-  text += "  <DataArray type=\"Float64\" Name=\"MinimaSubtracted\" NumberOfComponents=\"2\" "
-          "NumberOfTuples=\"1\" format=\"ascii\">";
+  text += "  <DataArray type=\"Float64\" Name=\"";
+  text += kShiftArrayName;
+  text += "\" NumberOfComponents=\"2\" NumberOfTuples=\"1\" format=\"ascii\">";
   text += FormatShortest(shift->x) + " " + FormatShortest(shift->y) + "</DataArray>\n";
   text += indent;
   text += "</FieldData>\n";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "minima_shift.h"
 #include "output_format.h"
 
 namespace quarnel::vtk {
@@ -30,13 +31,6 @@ struct XmlArray {
   [[nodiscard]] std::size_t pointBytes() const noexcept {
     return BytesOf(type) * static_cast<std::size_t>(components);
   }
-};
-
-// The x and y subtracted from every point of a normalising run, kept as
-// field data (a tuple of two doubles) so that a reader can add them back.
-struct Shift {
-  double x;
-  double y;
 };
 
 // `text` with &, <, > and " written as entities, fit for an attribute.

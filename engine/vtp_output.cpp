@@ -54,9 +54,10 @@ VtpOutput::VtpOutput(OutputFormat format, Report report)
 
 VtpOutput::~VtpOutput() { Abandon(); }
 
-void VtpOutput::SetShift(bool normalize, double minX, double minY) noexcept {
+void VtpOutput::SetShift(bool normalize, double minX, double minY, bool named) noexcept {
   shift_.reset();
   if (normalize) shift_ = vtk::Shift{minX, minY};
+  shiftNamed_ = named;
 }
 
 void VtpOutput::Fail(const std::string& message) {
@@ -227,7 +228,8 @@ bool VtpOutput::WritePiece(int fd, std::size_t piece, std::size_t pieces,
     sizes.push_back(staged_[a]->AppendedSize(from, to, tail));
   }
   output_.Attach(fd);
-  output_.Write(vtk::PolyDataHead(points, arrays_, sizes, format_.compression, shift_));
+  output_.Write(vtk::PolyDataHead(points, arrays_, sizes, format_.compression,
+                                  shiftNamed_ ? shift_ : std::nullopt));
   std::string failure;
   for (std::size_t a = 0; a < arrays_.size() && failure.empty(); ++a) {
     const auto [from, to, tail] = rangeOf(a);

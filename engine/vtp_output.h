@@ -36,7 +36,7 @@ class VtpOutput final : public PointOutput {
   VtpOutput(OutputFormat format, Report report);
   ~VtpOutput() override;
 
-  void SetShift(bool normalize, double minX, double minY) noexcept override;
+  void SetShift(bool normalize, double minX, double minY, bool named) noexcept override;
 
   // Makes a nameless output for `path` (the .vtp, or the .pvtp of pieces)
   // in its folder, or staging for a stream it names. False, with the
@@ -73,6 +73,7 @@ class VtpOutput final : public PointOutput {
   OutputFormat format_;
   Report report_;
   std::optional<vtk::Shift> shift_;
+  bool shiftNamed_ = false;
   std::uint32_t blockPoints_;
   io::BufferedWriter output_;
 

@@ -90,6 +90,7 @@ struct Expected {
   std::vector<std::string> pointLines;
   std::string problem;  // a part of the message, or empty for none
   bool output = true;   // whether an output is written
+  std::string shift;    // the minima's line a normalised output names, if any
 };
 
 // A line's point under the rules, or false when the line is skipped; the
@@ -118,12 +119,14 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
   double point[3];
   double minX = DBL_MAX;
   double minY = DBL_MAX;
+  bool minimaFound = false;  // only minima of a point are named in the outputs
   if (normalize) {
     for (std::size_t i = inputs.size(); i-- > 0;) {
       std::uint32_t points = 0;
       for (std::size_t k = 0; k < inputs[i].lines.size() && points < limit; ++k) {
         if (!PointOf(inputs[i].lines[k], rules, values, point)) continue;
         ++points;
+        minimaFound = true;
         if (point[0] < minX) minX = point[0];
         if (point[1] < minY) minY = point[1];
       }
@@ -147,6 +150,9 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
       quarnel::Extended x = point[0];
       quarnel::Extended y = point[1];
       if (normalize) {
+        if (rules != quarnel::FieldRules::Literal && minimaFound) {
+          e.shift = quarnel::FormatShortest(minX) + " " + quarnel::FormatShortest(minY);
+        }
         x = quarnel::Difference(point[0], minX);
         y = quarnel::Difference(point[1], minY);
       }
@@ -181,6 +187,8 @@ void CheckOutput(const std::string& output, const Expected& expected) {
       Check(quarnel::fuzz::FixedTextFault(f).empty(), "point line field '" + f + "'");
     }
   }
+  Check(shape.shift == expected.shift,
+        "minima named '" + shape.shift + "', expected '" + expected.shift + "'");
   Check(shape.pointLines == expected.pointLines,
         "output has " + std::to_string(shape.pointLines.size()) + " points, expected " +
             std::to_string(expected.pointLines.size()) + ", or other point lines");

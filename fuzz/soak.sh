@@ -73,8 +73,12 @@ run_sampled() {
   [ -z "$(ls "$dir"/paraview_conv_*.tmp 2>/dev/null)" ] || fail "$label: staging file left in $dir"
 }
 
+# An output without the three lines of field data that name a normalised
+# output's minima: the layout every output shares.
+unshifted() { mawk 'NR == 5 && $0 == "FIELD FieldData 1\r" {skip = 3} skip {skip--; next} 1' "$1"; }
+
 # The N point lines of an output.
-point_lines() { mawk -v n="$2" 'NR > 5 + n {exit} NR > 5' "$1"; }
+point_lines() { unshifted "$1" | mawk -v n="$2" 'NR > 5 + n {exit} NR > 5'; }
 
 # Checks one output against the number of points its input has.
 check_output() {
@@ -94,7 +98,7 @@ check_output() {
       else if (NR == 9 + 3 * n) { if (line != "POINT_DATA " n) bad("POINT_DATA line " line) }
     }
     END { if (!found && NR != 11 + 4 * n) print NR " lines, not " 11 + 4 * n; else if (!found) print "ok" }
-  ' "$out")
+  ' <(unshifted "$out"))
   [ "$verdict" = ok ] || fail "$out: $verdict"
   # Each scalar line is the z of its point line.
   if ! cmp -s <(point_lines "$out" "$n" | cut -d' ' -f3) <(tail -n "$n" "$out"); then

@@ -115,8 +115,14 @@ TEST_F(ConvertFilesTest, CellLinesCountAcrossDigitBoundaries) {
 }
 
 // The whole output for n points whose lines are all "x y z" of one point.
-std::string OutputOfSamePoints(int n, const std::string& point, const std::string& z) {
-  std::string out = kHeader + "POINTS " + std::to_string(n) + " float\r\n";
+// `shift`: the minima's line of a normalised output.
+std::string OutputOfSamePoints(int n, const std::string& point, const std::string& z,
+                               const std::string& shift = {}) {
+  std::string out = kHeader;
+  if (!shift.empty()) {
+    out += "FIELD FieldData 1\r\nMinimaSubtracted 2 1 double\r\n" + shift + "\r\n";
+  }
+  out += "POINTS " + std::to_string(n) + " float\r\n";
   for (int i = 0; i < n; ++i) out += point + "\r\n";
   out += "CELLS " + std::to_string(n) + " " + std::to_string(2 * n) + "\r\n";
   for (int i = 0; i < n; ++i) out += "1 " + std::to_string(i) + "\r\n";
@@ -171,13 +177,13 @@ TEST_F(ConvertFilesTest, HeadFitsWhateverNumberOfPointsComes) {
   ConvertFiles(paths, true, [&](std::int32_t position) {
     if (position == 1) WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 10));
   });
-  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(10, point, "6.000000"));
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(10, point, "6.000000", "1 1"));
   // And the other way: ten lines searched, nine converted.
   WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 10));
   ConvertFiles(paths, true, [&](std::int32_t position) {
     if (position == 1) WriteFile(dir_ / "a.xyz", Repeated("5 6 6\n", 9));
   });
-  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(9, point, "6.000000"));
+  EXPECT_EQ(ReadFile(dir_ / "a.vtk"), OutputOfSamePoints(9, point, "6.000000", "1 1"));
 }
 
 TEST_F(ConvertFilesTest, NormalisingSubtractsMinimaOverAllFiles) {
@@ -376,7 +382,16 @@ TEST_F(ConvertFilesTest, WellFormedFilesGiveTheSameBytesUnderBothRules) {
     for (const std::string& p : paths) literal.push_back(ReadFile(OutputPathFor(p)));
     EXPECT_TRUE(Run(paths, normalize).empty());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      EXPECT_EQ(ReadFile(OutputPathFor(paths[i])), literal[i]) << paths[i];
+      std::string output = ReadFile(OutputPathFor(paths[i]));
+      // Normalised, the default output names the minima it subtracted
+      // between its DATASET and POINTS lines; the literal one keeps the
+      // earlier bytes.
+      if (normalize) {
+        const std::size_t at = kHeader.size();
+        ASSERT_EQ(output.compare(at, 48, "FIELD FieldData 1\r\nMinimaSubtracted 2 1 double\r\n"), 0);
+        output.erase(at, output.find("POINTS ") - at);
+      }
+      EXPECT_EQ(output, literal[i]) << paths[i];
       EXPECT_NE(literal[i].find("POINTS 3000 float"), std::string::npos);
     }
   }

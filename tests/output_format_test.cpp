@@ -122,6 +122,38 @@ TEST(OutputFormats, DoubleTextsKeepEveryDigit) {
   EXPECT_NE(shifted.find("12989287.7167065 2 1\r\n0 0 2\r\n"), std::string::npos) << shifted;
 }
 
+// A normalised output names the minima it subtracted as the dataset's
+// field data, before its points, as texts that read back to them or as
+// big-endian doubles; the literal rules keep the earlier bytes.
+TEST(OutputFormats, NormalisedOutputsNameTheMinima) {
+  const std::string field = "FIELD FieldData 1\r\nMinimaSubtracted 2 1 double\r\n";
+  const struct {
+    const char* name;
+    OutputFormat format;
+    FieldRules rules;
+    std::string named;  // what stands between the DATASET and POINTS lines
+  } cases[] = {
+      {"ASCII", kAsciiFloat, FieldRules::Default, field + "1000.1 -2\r\n"},
+      {"ASCII double", kAsciiDouble, FieldRules::Default, field + "1000.1 -2\r\n"},
+      {"binary", kBinaryFloat, FieldRules::Default,
+       field + std::string("\x40\x8F\x40\xCC\xCC\xCC\xCC\xCD\xC0\0\0\0\0\0\0\0\n", 17)},
+      {"literal rules", kAsciiFloat, FieldRules::Literal, ""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir / "in.xyz", "1000.1 -2 5\n1000.5 3 6\n");
+    ConvertOptions options;
+    options.format = c.format;
+    options.fieldRules = c.rules;
+    ASSERT_TRUE(ConvertFiles({{dir / "in.xyz"}}, true, nullptr, options).empty());
+    const std::string output = ReadFile(dir / "in.vtk");
+    const std::string dataset = "DATASET UNSTRUCTURED_GRID\r\n";
+    const std::size_t from = output.find(dataset) + dataset.size();
+    EXPECT_EQ(output.substr(from, output.find("POINTS ") - from), c.named);
+  }
+}
+
 // Every choice on none, one and many points, normalising and not: the output
 // is well formed, and a binary output holds what its ASCII twin's texts
 // read as, in the declared type.
@@ -166,6 +198,8 @@ TEST(OutputFormats, EveryChoiceHoldsTheValuesOfTheTexts) {
       EXPECT_EQ(got.format.encoding, Encoding::Binary);
       EXPECT_EQ(got.format.precision, format.precision);
       EXPECT_EQ(got.points, expected.points);
+      EXPECT_EQ(got.shift, expected.shift);
+      EXPECT_EQ(got.shift.has_value(), c.normalize);
       ASSERT_EQ(got.coordinates.size(), expected.coordinates.size());
       for (std::size_t i = 0; i < got.coordinates.size(); ++i) {
         ASSERT_TRUE(testing::SameNumber(got.coordinates[i], expected.coordinates[i]))

@@ -63,8 +63,9 @@ def point_texts(path):
     """The number texts of an ASCII output's point lines, in order."""
     with open(path, "rb") as f:
         lines = f.read().decode("ascii").split("\r\n")
-    n = int(lines[4].split()[1])
-    return [text for line in lines[5:5 + n] for text in line.split(" ")]
+    at = next(i for i, line in enumerate(lines) if line.startswith("POINTS "))
+    n = int(lines[at].split()[1])
+    return [text for line in lines[at + 1:at + 1 + n] for text in line.split(" ")]
 
 
 class LegacyReaderTest(unittest.TestCase):
@@ -170,6 +171,11 @@ class LegacyReaderTest(unittest.TestCase):
                     self.assertEqual(doubles, [v for p in points for v in p])
                 else:
                     lows = (min(p[0] for p in points), min(p[1] for p in points))
+                    # Every form names the minima, so a reader can add them back.
+                    for c in CHOICES:
+                        shift = load(self.path("p_%s.vtk" % c)).GetFieldData().GetArray(
+                            "MinimaSubtracted")
+                        self.assertEqual(shift.GetTuple(0), lows, c)
                     for i, v in enumerate(doubles):
                         want = points[i // 3][i % 3] - (lows[i % 3] if i % 3 < 2 else 0.0)
                         self.assertLessEqual(abs(v - want), abs(want) * 2**-52, i)

@@ -81,6 +81,7 @@ class Decoder {
       return Fault("third line '" + std::string(line) + "'");
     }
     if (!Expect("DATASET UNSTRUCTURED_GRID") || !Take(line)) return false;
+    if (line == "FIELD FieldData 1" && (!Shift() || !Take(line))) return false;
     const std::string type(line.substr(line.rfind(' ') + 1));
     if (type == "double") {
       out_.format.precision = Precision::Double;
@@ -127,6 +128,30 @@ class Decoder {
     if (!cursor_.Bytes(count * size, bytes)) return Fault("a block cut short");
     for (std::size_t i = 0; i < count; ++i) numbers.push_back(bytes.substr(i * size, size));
     return cursor_.Char('\n') || Fault("a binary block not closed by a LF alone");
+  }
+
+  // The field data's one array: the two minima, as texts or a block.
+  bool Shift() {
+    if (!Expect("MinimaSubtracted 2 1 double")) return false;
+    double x = 0;
+    double y = 0;
+    if (Binary()) {
+      std::vector<std::string_view> numbers;
+      if (!Block(2, sizeof(double), numbers)) return false;
+      x = BinaryNumber(numbers[0]);
+      y = BinaryNumber(numbers[1]);
+    } else {
+      std::string_view line;
+      if (!Take(line)) return false;
+      const std::size_t blank = line.find(' ');
+      if (blank == std::string_view::npos ||
+          !TextNumber(line.substr(0, blank), Precision::Double, x) ||
+          !TextNumber(line.substr(blank + 1), Precision::Double, y)) {
+        return Fault("field data '" + std::string(line) + "'");
+      }
+    }
+    out_.shift.emplace(x, y);
+    return true;
   }
 
   bool Points() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output_format.h"
@@ -18,6 +20,8 @@ struct DecodedOutput {
   std::uint32_t points = 0;
   std::vector<double> coordinates;  // x, y, z of each point, a float widened exactly
   std::vector<double> scalars;      // each the z of its point
+  // The minima a normalised output names as its field data.
+  std::optional<std::pair<double, double>> shift;
 };
 
 DecodedOutput Decode(const std::string& output);

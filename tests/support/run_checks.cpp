@@ -32,6 +32,13 @@ OutputShape ShapeOf(const std::string& output) {
     lines.push_back(output.substr(at, end - at));
     at = end + 2;
   }
+  // A normalised output names its minima between the DATASET and POINTS
+  // lines; the rest is laid out as in any other.
+  if (lines.size() > 7 && lines[4] == "FIELD FieldData 1") {
+    if (lines[5] != "MinimaSubtracted 2 1 double") return {"line 6 is '" + lines[5] + "'", {}};
+    shape.shift = lines[6];
+    lines.erase(lines.begin() + 4, lines.begin() + 7);
+  }
   if (lines.size() < 11 || (lines.size() - 11) % 4 != 0) {
     return {"line count " + std::to_string(lines.size()) + " is not 11 + 4n", {}};
   }

@@ -16,6 +16,7 @@ namespace quarnel::testing {
 struct OutputShape {
   std::string fault;  // empty when well formed
   std::vector<std::string> pointLines;
+  std::string shift;  // the line of a normalised output's minima, if any
 };
 OutputShape ShapeOf(const std::string& output);
 
