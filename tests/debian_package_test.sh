@@ -52,7 +52,9 @@ strays=$(grep -vE '^/usr/(bin/quarnel(-convert)?|share/.*)$|/$' <<<"$contents")
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
-if dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1; then
+if [ "$(id -u)" -ne 0 ]; then
+  echo "not root: the install into a root of its own is not tried"
+elif dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1; then
   [ "$("$root/usr/bin/quarnel-convert" --version)" = "quarnel-convert $version" ] ||
     fail "the installed quarnel-convert --version says '$("$root/usr/bin/quarnel-convert" --version)'"
   dpkg --root="$root" --force-script-chrootless --purge quarnel >>"$work/dpkg.log" 2>&1 ||
