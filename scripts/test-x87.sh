@@ -13,6 +13,7 @@ esac
 scripts/install-deps.sh --tests
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_ARITHMETIC=x87 \
   -DQUARNEL_BUILD_UI=OFF -DQUARNEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_tests cli_tests
+cmake --build "$build" -j"$(nproc)" --target engine_tests cli_tests quarnel_man_pages \
+  quarnel_completion
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 \
   -E '^(fuzz_brief|bench_numbers_runs)$|io_fault'
