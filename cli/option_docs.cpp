@@ -181,8 +181,8 @@ std::string RoffSynopsisWord(const OptionSpec& option) {
   return word;
 }
 
-// The words that complete the value of an option ("<file>" and
-// "<folder>" ask for names), or empty.
+// The completion's case branch for an option that takes a value: what is
+// offered after it (names of files or folders, its words, or nothing).
 std::string CompletionCase(const OptionSpec& option) {
   std::string names;
   if (option.letter != '\0') names.append("-").push_back(option.letter);
