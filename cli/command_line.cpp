@@ -10,117 +10,14 @@
 #include "convert_files.h"
 #include "file_policy.h"
 #include "output_stream.h"
+#include "option_table.h"
 #include "path_syntax.h"
 
 namespace quarnel::cli {
 
-const char* const kUsage =
-    "Usage: quarnel-convert [-n] [-v] [-q] [--strict] [--literal-fields]\n"
-    "                       [--double] [--binary] [--columns X,Y,Z] [--separator C]\n"
-    "                       [--decimal-comma] [--xyz-only] [--format vtk|vtp]\n"
-    "                       [--compress zlib|lz4|none] [--pieces N] [--index RUN.vtm]\n"
-    "                       [-o OUTPUT | -O DIR] FILE...\n"
-    "Converts point files (x y z per line) into legacy VTK 2.0 files, or VTK XML\n"
-    "PolyData files, for ParaView. Each output lies beside its input, named by\n"
-    "replacing the input's extension with \".vtk\" (scan.xyz -> scan.vtk, pts ->\n"
-    "pts.vtk), or \".vtp\" with --format vtp.\n"
-    "Gzip-compressed inputs are read as their text.\n"
-    "The files are converted from the last named to the first.\n"
-    "\n"
-    "Each file's dialect is read from its head: UTF-8 or UTF-16, LF, CR LF or CR\n"
-    "line ends, fields parted by blanks, ',', ';', tabs or '|', decimal points or\n"
-    "commas, quoted fields, header, title and count lines, and which columns are\n"
-    "x, y and z (by a header's names, else the first three numeric columns).\n"
-    "Every other numeric column becomes an array beside Z_Value (r g b as colours,\n"
-    "nx ny nz as normals). Data lines that are no point (NaN, text) are skipped,\n"
-    "one warning per kind and file; a file with many, or whose dialect cannot be\n"
-    "told, is a problem. ESRI ASCII grids, Surfer grids, ASCII PLY, OFF and\n"
-    "molecule XYZ files give their cells' centres, nodes, vertices or atoms.\n"
-    "\n"
-    "  -n, --normalize  subtract the smallest x and y over the points of all FILEs\n"
-    "                   from every x and y written (also --normalise)\n"
-    "  -v, --verbose    name each output as it is written; with -n, first print the\n"
-    "                   minima subtracted\n"
-    "  -q, --quiet      print no warnings about suspicious input\n"
-    "  -o, --output OUTPUT\n"
-    "                   write the output of the one FILE to OUTPUT (- and\n"
-    "                   /dev/stdout: standard output); a FILE of - is standard\n"
-    "                   input, read from where it stands\n"
-    "  -O, --output-dir DIR\n"
-    "                   write every output into DIR, under its usual name\n"
-    "      --strict     count a file with warnings as failed (exit status 1) and\n"
-    "                   leave its earlier output in place\n"
-    "      --literal-fields\n"
-    "                   read every line as a point, y and z just after the first\n"
-    "                   and second blank, ',' or ';', a missing value kept from\n"
-    "                   the line before: the bytes of earlier releases, to\n"
-    "                   reproduce an earlier output\n"
-    "      --columns X,Y,Z\n"
-    "                   the columns of x, y and z: header names or numbers from 1\n"
-    "      --separator C\n"
-    "                   fields are parted by C: ',', ';', '|', tab or blank\n"
-    "      --decimal-comma\n"
-    "                   numbers are written with a decimal comma (6,5)\n"
-    "      --xyz-only   carry no other column: the points and Z_Value alone\n"
-    "      --double     declare points and Z_Value as double instead of float, each\n"
-    "                   value the shortest text that reads back to it: VTK keeps\n"
-    "                   every digit, and values beyond the float range are points\n"
-    "      --binary     write the numbers as big-endian binary, each the value its\n"
-    "                   text would have: 28 bytes a point (44 with --double)\n"
-    "                   instead of about 68 for survey texts, and quicker to load\n"
-    "      --format vtk|vtp\n"
-    "                   vtk: legacy VTK 2.0 files (the default); vtp: VTK XML\n"
-    "                   PolyData, one vertex per point, Z_Value and the carried\n"
-    "                   arrays as point data, appended binary blocks (chosen also\n"
-    "                   by -o NAME.vtp)\n"
-    "      --compress zlib|lz4|none\n"
-    "                   how a .vtp's blocks are compressed (default zlib; lz4\n"
-    "                   only where the build has liblz4)\n"
-    "      --pieces N   write each output as NAME.pvtp and N pieces of about equal\n"
-    "                   size, NAME/NAME_0.vtp ..., for ParaView's parallel server\n"
-    "                   (implies --format vtp)\n"
-    "      --index RUN.vtm\n"
-    "                   after the run, write RUN.vtm naming every output written,\n"
-    "                   which ParaView opens as one dataset; with -n it keeps the\n"
-    "                   minima subtracted as field data (with --format vtp only)\n"
-    "  -h, --help       show this help\n"
-    "      --version    show the version\n"
-    "  --               every argument after it is a FILE\n"
-    "\n"
-    "ParaView and VTK keep float points as 32-bit floats: georeferenced\n"
-    "coordinates move by up to 0.25 near y = 5,400,000 and by up to 0.5 from\n"
-    "y = 8,388,608 on (southern northings); -n keeps them near 0, --double keeps\n"
-    "every digit. A file whose points floats move by more than 1 mm is told once.\n"
-    "An output replaces the file at its path only once it is complete; a failed\n"
-    "or interrupted conversion leaves that file as it was.\n"
-    "\n"
-    "Exit status:\n"
-    "  0    every file converted cleanly (warnings, if any, were printed on stderr)\n"
-    "  1    a file had a problem (each named on stderr), standard output could not\n"
-    "       be written, or with --strict a warning\n"
-    "  2    usage error\n"
-    "  128+N  stopped by signal N (130: Ctrl+C); finished outputs are kept\n";
-
 const char* const kTryHelp = "Try 'quarnel-convert --help' for more information.";
 
 namespace {
-
-// The options that take a value, by their short letter and long name.
-struct ValueOption {
-  char letter;
-  const char* name;
-  std::string CommandLine::*value;
-};
-constexpr ValueOption kValueOptions[] = {
-    {'o', "--output", &CommandLine::output},
-    {'O', "--output-dir", &CommandLine::outputDir},
-    {'\0', "--columns", &CommandLine::columns},
-    {'\0', "--separator", &CommandLine::separator},
-    {'\0', "--format", &CommandLine::formatName},
-    {'\0', "--compress", &CommandLine::compressName},
-    {'\0', "--pieces", &CommandLine::piecesText},
-    {'\0', "--index", &CommandLine::index},
-};
 
 // The most pieces one output is cut into.
 constexpr std::uint32_t kMaxPieces = 65536;
@@ -241,15 +138,20 @@ std::string TakeReadingChoices(CommandLine& result) {
   return {};
 }
 
-// Sets the flag of one short option letter; false for an unknown one.
-bool TakeShortOption(char letter, CommandLine& result) {
-  switch (letter) {
-    case 'n': result.normalize = true; return true;
-    case 'v': result.verbose = true; return true;
-    case 'q': result.quiet = true; return true;
-    case 'h': result.action = CommandLine::Action::Help; return true;
-    default: return false;
+// The option of a long name (or its alias), or null.
+const OptionSpec* LongOption(std::string_view name) {
+  for (const OptionSpec& option : Options()) {
+    if (!option.EndsOptions() && (name == option.name || name == option.alias)) return &option;
   }
+  return nullptr;
+}
+
+// The option of a short letter, or null.
+const OptionSpec* ShortOption(char letter) {
+  for (const OptionSpec& option : Options()) {
+    if (option.letter != '\0' && option.letter == letter) return &option;
+  }
+  return nullptr;
 }
 
 CommandLine UsageError(CommandLine result, std::string error) {
@@ -273,70 +175,48 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (arg.empty()) return UsageError(result, "option '" + pendingName + "' needs a value");
       continue;
     }
-    bool tookValueOption = false;
-    for (const ValueOption& option : kValueOptions) {
-      if (optionsEnded) break;
-      const std::string name = option.name;
-      if (arg == name) {
-        pending = &(result.*option.value);
-        pendingName = name;
-      } else if (arg.starts_with(name + "=")) {
-        result.*option.value = arg.substr(name.size() + 1);
-        if (result.*option.value == "") return UsageError(result, "option '" + name + "' needs a value");
-      } else {
-        continue;
-      }
-      tookValueOption = true;
-    }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       result.paths.push_back(arg);
-    } else if (tookValueOption) {
     } else if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--normalize" || arg == "--normalise") {
-      result.normalize = true;
-    } else if (arg == "--verbose") {
-      result.verbose = true;
-    } else if (arg == "--quiet") {
-      result.quiet = true;
-    } else if (arg == "--strict") {
-      result.strict = true;
-    } else if (arg == "--literal-fields") {
-      result.literalFields = true;
-    } else if (arg == "--double") {
-      result.format.precision = Precision::Double;
-    } else if (arg == "--binary") {
-      result.format.encoding = Encoding::Binary;
-    } else if (arg == "--decimal-comma") {
-      result.reading.decimalComma = true;
-    } else if (arg == "--xyz-only") {
-      result.reading.xyzOnly = true;
-    } else if (arg == "--help") {
-      result.action = CommandLine::Action::Help;
-    } else if (arg == "--version") {
-      result.action = CommandLine::Action::Version;
     } else if (arg[1] == '-') {
-      return UsageError(result, "unknown option '" + arg + "'");
+      // --name, or --name=VALUE for an option that takes a value.
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      const OptionSpec* option = LongOption(name);
+      if (option == nullptr || (equals != std::string::npos && !option->TakesValue())) {
+        return UsageError(result, "unknown option '" + arg + "'");
+      }
+      if (!option->TakesValue()) {
+        option->set(result);
+      } else if (equals == std::string::npos) {
+        pending = &(result.*option->value);
+        pendingName = name;
+      } else {
+        result.*option->value = arg.substr(equals + 1);
+        if (result.*option->value == "") {
+          return UsageError(result, "option '" + name + "' needs a value");
+        }
+      }
     } else {
       for (std::size_t k = 1; k < arg.size(); ++k) {
         const char letter = arg[k];
-        const ValueOption* valued = nullptr;
-        for (const ValueOption& option : kValueOptions) {
-          if (option.letter == letter && letter != '\0') valued = &option;
-        }
-        if (valued != nullptr) {
-          // The rest of the bundle is the value, or else the next argument.
-          if (k + 1 < arg.size()) {
-            result.*valued->value = arg.substr(k + 1);
-          } else {
-            pending = &(result.*valued->value);
-            pendingName = std::string("-") + letter;
-          }
-          break;
-        }
-        if (!TakeShortOption(letter, result)) {
+        const OptionSpec* option = ShortOption(letter);
+        if (option == nullptr) {
           return UsageError(result, std::string("unknown option '-") + letter + "'");
         }
+        if (!option->TakesValue()) {
+          option->set(result);
+          continue;
+        }
+        // The rest of the bundle is the value, or else the next argument.
+        if (k + 1 < arg.size()) {
+          result.*option->value = arg.substr(k + 1);
+        } else {
+          pending = &(result.*option->value);
+          pendingName = std::string("-") + letter;
+        }
+        break;
       }
     }
     if (result.action != CommandLine::Action::Convert) return result;

@@ -40,7 +40,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // in the -O folder.
 std::vector<std::string> OutputPaths(const CommandLine& command);
 
-extern const char* const kUsage;
 // The line after a usage error's message.
 extern const char* const kTryHelp;
 

@@ -15,6 +15,7 @@
 #include "interrupt.h"
 #include "minima_text.h"
 #include "number_text.h"
+#include "option_docs.h"
 #include "output_stream.h"
 #include "progress_line.h"
 #include "warning_report.h"
@@ -95,10 +96,10 @@ int quarnel::cli::ConverterMain(const std::vector<std::string>& arguments) {
   const CommandLine command = quarnel::cli::ParseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::Help:
-      std::fputs(quarnel::cli::kUsage, stdout);
+      std::fputs(quarnel::cli::HelpText().c_str(), stdout);
       return kExitOk;
     case CommandLine::Action::Version:
-      std::puts("quarnel-convert 1.0.0.0");
+      std::puts("quarnel-convert " QUARNEL_VERSION);
       return kExitOk;
     case CommandLine::Action::UsageError:
       std::fprintf(stderr, "quarnel-convert: %s\n%s\n", command.error.c_str(),

@@ -21,7 +21,7 @@ targets=("$@")
 build=${QUARNEL_FUZZ_BUILD_DIR:-build-fuzz}
 cxx=${QUARNEL_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}
 if [ -z "$cxx" ]; then
-  echo "fuzz/run.sh: clang++ is needed (scripts/install-deps.sh installs it)" >&2
+  echo "fuzz/run.sh: clang++ is needed (scripts/install-deps.sh --tests installs it)" >&2
   exit 2
 fi
 

@@ -102,7 +102,18 @@ else
     fi
   done
   (cd "$cross" && cpack -G ZIP >/dev/null)
-  echo "package: $(ls "$cross"/Quarnel-*.zip) ($(wc -c <"$cross"/Quarnel-*.zip) bytes)"
+  zip=$(ls "$cross"/Quarnel-*.zip)
+  echo "package: $zip ($(wc -c <"$zip") bytes)"
+  # It unpacks into one folder, named as the zip, with the licence in it.
+  python3 - "$zip" <<'CHECK' || exit 1
+import pathlib, sys, zipfile
+zip_path = pathlib.Path(sys.argv[1])
+names = zipfile.ZipFile(zip_path).namelist()
+top = zip_path.stem
+outside = [n for n in names if not n.startswith(top + '/')]
+if outside or f'{top}/LICENSE' not in names:
+    sys.exit(f'cross-test: {zip_path} should unpack into {top}/ with LICENSE; holds {names}')
+CHECK
 
   # The tests, each program under wine (CTest knows the emulator), but for
   # the fuzz run (of this machine's clang build). Not built for Windows

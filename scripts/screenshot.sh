@@ -12,7 +12,7 @@ build_dir=${QUARNEL_BUILD_DIR:-build}
 out=${1:-ui/art/screenshot.png}
 for tool in xvfb-run xwininfo import; do
   command -v "$tool" >/dev/null ||
-    { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+    { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh --tests)" >&2; exit 1; }
 done
 cmake -S . -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target quarnel >/dev/null

@@ -10,9 +10,10 @@ case $(uname -m) in
   x86_64 | i?86) ;;
   *) echo "test-x87: no x87 on $(uname -m); skipped"; exit 0 ;;
 esac
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_ARITHMETIC=x87 \
   -DQUARNEL_BUILD_UI=OFF -DQUARNEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target engine_tests cli_tests
+cmake --build "$build" -j"$(nproc)" --target engine_tests cli_tests quarnel_man_pages \
+  quarnel_completion
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 \
   -E '^(fuzz_brief|bench_numbers_runs)$|io_fault'

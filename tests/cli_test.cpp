@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -318,9 +319,17 @@ TEST(QuarnelConvert, UsageHelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: quarnel-convert"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status:\n  0 "), std::string::npos) << help.out;
+  // The option list's layout: a short label shares its line with its text,
+  // a long one stands alone; no line is wider than 79 columns.
+  EXPECT_NE(help.out.find("\n  -n, --normalize  subtract the smallest x"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  -o, --output OUTPUT\n                   write the output of"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("\n  --               every argument after it"), std::string::npos);
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   const Result version = Convert("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quarnel-convert 1.0.0.0\n");
+  EXPECT_EQ(version.out, "quarnel-convert " QUARNEL_VERSION "\n");
 }
 
 // A header line and an empty last line: both warned, both still points.

@@ -48,7 +48,7 @@ TEST(StartUp, FailureWithoutADisplayEndsWithExitCodeZero) {
 TEST(StartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
   const std::pair<QStringList, QString> cases[] = {
       {{"--help"}, "Usage: quarnel [FILE...]"},
-      {{"scan.xyz", "--version"}, "quarnel 1.0.0.0\n"},
+      {{"scan.xyz", "--version"}, "quarnel " QUARNEL_VERSION "\n"},
   };
   for (const auto& [arguments, printed] : cases) {
     SCOPED_TRACE(arguments.join(' ').toStdString());

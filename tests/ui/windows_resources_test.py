@@ -2,14 +2,24 @@
 """What quarnel.exe carries for Windows, read from the file itself: a
 program of the GUI subsystem that imports only the system's DLLs; the icon
 MAINICON with one 32 x 32 image in 16 colours; the window's picture; the
-version resource (file and product version 1.0.0.0, German with code page
+version resource (file and product version the project's, German with code page
 1252, text fields empty); the manifest asking for common controls 6 and
 DPI awareness.
 
 Usage: windows_resources_test.py QUARNEL_EXE
 """
+import pathlib
+import re
 import struct
 import sys
+
+def project_version():
+    """The four numbers of project(VERSION ...) in the top CMakeLists.txt."""
+    top = pathlib.Path(__file__).resolve().parents[2] / 'CMakeLists.txt'
+    found = re.search(r'project\(\w+ VERSION ([0-9.]+)', top.read_text())
+    numbers = [int(n) for n in found.group(1).split('.')]
+    return (numbers + [0, 0, 0, 0])[:4]
+
 
 RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 2, 3, 14, 16, 24
 SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'comctl32.dll', 'comdlg32.dll', 'shell32.dll',
@@ -107,8 +117,10 @@ def main():
     check(fixed >= 0, 'a version resource', failures)
     if fixed >= 0:
         file_ms, file_ls, product_ms, product_ls = struct.unpack_from('<4I', version, fixed + 8)
-        check((file_ms, file_ls, product_ms, product_ls) == (0x10000, 0, 0x10000, 0),
-              'file and product version 1.0.0.0', failures)
+        major, minor, patch, tweak = project_version()
+        ms, ls = major << 16 | minor, patch << 16 | tweak
+        check((file_ms, file_ls, product_ms, product_ls) == (ms, ls, ms, ls),
+              f'file and product version {major}.{minor}.{patch}.{tweak}', failures)
         check('040704E4'.encode('utf-16-le') in version, 'its strings in German, code page 1252', failures)
         translation = 'Translation'.encode('utf-16-le')
         at = version.find(translation)

@@ -27,11 +27,21 @@ add_executable(quarnel WIN32 platform/win32/main.cpp platform/win32/quarnel.rc)
 target_link_libraries(quarnel PRIVATE quarnel_win32_ui)
 # wmain: the arguments as UTF-16.
 target_link_options(quarnel PRIVATE -municode -static)
+# The manifest carries the project's version; the version resource takes
+# it as four numbers, the parts a version leaves out being 0.
+set(manifest_dir ${CMAKE_CURRENT_BINARY_DIR}/manifest)
+configure_file(platform/win32/quarnel.manifest ${manifest_dir}/quarnel.manifest @ONLY)
+set(version_numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+                    ${PROJECT_VERSION_TWEAK})
+list(TRANSFORM version_numbers REPLACE "^$" "0")
+list(JOIN version_numbers "," version_numbers)
+set_property(SOURCE platform/win32/quarnel.rc APPEND PROPERTY COMPILE_DEFINITIONS
+  QUARNEL_VERSION_NUMBERS=${version_numbers})
 # The resource compiler finds the art and the manifest by their names.
 set_property(SOURCE platform/win32/quarnel.rc APPEND PROPERTY INCLUDE_DIRECTORIES
-  ${CMAKE_CURRENT_SOURCE_DIR}/art ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32)
+  ${CMAKE_CURRENT_SOURCE_DIR}/art ${manifest_dir})
 set_property(SOURCE platform/win32/quarnel.rc APPEND PROPERTY OBJECT_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/art/icons/quarnel.ico ${CMAKE_CURRENT_SOURCE_DIR}/art/Image1.bmp
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32/quarnel.manifest)
+  ${manifest_dir}/quarnel.manifest)
 
 install(TARGETS quarnel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
