@@ -29,6 +29,13 @@ and
 written;
 .I z
 is never changed.
+Each output keeps the minima subtracted as its field data
+.B MinimaSubtracted
+(one tuple
+.IR x ", " y ;
+not under
+.BR \-\-literal\-fields ),
+so that they can be added back.
 Use it for georeferenced coordinates: see
 .BR PRECISION .)",
     },
