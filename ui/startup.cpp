@@ -1,6 +1,5 @@
 #include "startup.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -43,7 +42,7 @@ StartRequest ReadArguments(const std::vector<std::string>& arguments) {
 int QuarnelMain(const std::vector<std::string>& arguments) {
   const StartRequest request = ReadArguments(arguments);
   if (!request.printed.empty()) {
-    std::fputs(request.printed.c_str(), stdout);
+    PrintAnswer(request.printed);
     return 0;
   }
   try {

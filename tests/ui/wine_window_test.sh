@@ -48,6 +48,12 @@ timeout 60 wineserver -w || wineserver -k
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# --help and --version answer where standard output goes, with no window:
+# a program of the window subsystem has no console of its own.
+DISPLAY='' timeout 60 wine "$exe" --help >"$work/help.txt" 2>/dev/null
+grep -q '^Usage: quarnel \[FILE...\]' "$work/help.txt" || { echo "quarnel.exe --help printed nothing" >&2; exit 1; }
+version=$(DISPLAY='' timeout 60 wine "$exe" --version 2>/dev/null)
+[[ $version == "quarnel "[0-9]* ]] || { echo "quarnel.exe --version printed '$version'" >&2; exit 1; }
 # The inputs: blank- and comma-parted points, CR LF and LF line ends; one
 # name outside ASCII.
 mkdir -p "$work/plain" "$work/normalized" "$work/reference-plain" "$work/reference-normalized"

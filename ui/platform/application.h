@@ -31,6 +31,12 @@ class Application {
   std::unique_ptr<Toolkit> toolkit_;
 };
 
+// A text the command line asked for (--help, --version), before any window:
+// on standard output. A Windows window program has none of its own: there
+// it goes where standard output was sent, else to the console it was
+// started from, else into a box.
+void PrintAnswer(const std::string& text);
+
 // The box captioned kApplicationTitle over the main window, with an error or
 // a warning icon, one entry a line; on standard error when no toolkit runs.
 void ShowMessageBox(const std::string& message, BoxKind kind);

@@ -81,6 +81,8 @@ QWidget* BoxOwner() {
 
 }  // namespace
 
+void PrintAnswer(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
 void ShowMessageBox(const std::string& message, BoxKind kind) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     std::fprintf(stderr, "quarnel: %s\n", message.c_str());

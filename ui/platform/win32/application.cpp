@@ -53,6 +53,30 @@ void Application::Run() { RunMessages([] { return false; }); }
 
 void Application::Post(std::function<void()> call) { toolkit_->posted.Queue(std::move(call)); }
 
+void PrintAnswer(const std::string& text) {
+  // Redirected to a file or a pipe: the bytes as they are.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN) {
+    DWORD written = 0;
+    ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  const std::wstring wide = Wide(text);
+  if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+      ::CloseHandle(console);
+      ::FreeConsole();
+      return;
+    }
+    ::FreeConsole();
+  }
+  ::MessageBoxW(nullptr, wide.c_str(), Wide(kApplicationTitle).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 void ShowMessageBox(const std::string& message, BoxKind kind) {
   // Over the main window, so that it takes no input while the box is up,
   // even when the user is in another program as the run ends.
