@@ -13,18 +13,31 @@ namespace quarnel {
 namespace {
 
 // zlib's fastest level: survey floats shrink about as much at level 6
-// (bytes of 0.71 against 0.73 of their size, measured on generated survey
-// points) at a fraction of the time.
+// (bytes of 0.73 against 0.74 of their size, measured on generated survey
+// points) at a fraction of the time. Floats are Huffman-coded alone: 0.81
+// of their size, at 2.6 times level 1's speed (140 against 53 MB/s a core).
 constexpr int kZlibLevel = 1;
 
-void CompressZlib(std::span<const char> block, std::vector<char>& out) {
-  uLongf size = compressBound(static_cast<uLong>(block.size()));
-  out.resize(size);
-  const int status = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                               reinterpret_cast<const Bytef*>(block.data()),
-                               static_cast<uLong>(block.size()), kZlibLevel);
-  // Only a lack of memory or room fails, and the room is compressBound's.
-  if (status != Z_OK) throw std::bad_alloc();
+// One zlib stream of the whole block, as compress2 makes it but for the
+// strategy.
+void CompressZlib(BlockValues values, std::span<const char> block, std::vector<char>& out) {
+  z_stream stream{};
+  const int strategy = values == BlockValues::Measured ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+  if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, MAX_WBITS, 8, strategy) != Z_OK) {
+    throw std::bad_alloc();
+  }
+  out.resize(deflateBound(&stream, static_cast<uLong>(block.size())));
+  // zlib takes its input through a pointer to non-const bytes but never
+  // writes through it.
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+  stream.avail_in = static_cast<uInt>(block.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  const uLong size = stream.total_out;
+  deflateEnd(&stream);
+  // Only a lack of memory or room fails, and the room is deflateBound's.
+  if (status != Z_STREAM_END) throw std::bad_alloc();
   out.resize(size);
 }
 
@@ -68,10 +81,11 @@ std::string_view CompressionName(Compression compression) noexcept {
   return "none";
 }
 
-void CompressBlock(Compression compression, std::span<const char> block, std::vector<char>& out) {
+void CompressBlock(Compression compression, BlockValues values, std::span<const char> block,
+                   std::vector<char>& out) {
   switch (compression) {
     case Compression::Zlib:
-      CompressZlib(block, out);
+      CompressZlib(values, block, out);
       return;
     case Compression::Lz4:
 #ifdef QUARNEL_HAVE_LZ4

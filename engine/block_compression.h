@@ -22,9 +22,20 @@ std::string_view CompressorName(Compression compression) noexcept;
 // The name a user gives it on the command line: "zlib", "lz4", "none".
 std::string_view CompressionName(Compression compression) noexcept;
 
+// What a block holds, which decides how zlib is set for it.
+enum class BlockValues : unsigned char {
+  // Floating-point numbers (coordinates, measurements): their low bytes are
+  // as good as random, so repeats are rare and searching for them costs
+  // most of the time; Huffman codes alone take nearly all there is to take.
+  Measured,
+  // Integers (cell indices and offsets, colours): full of repeats.
+  Counted,
+};
+
 // Compresses `block` into `out`, replacing what it held. Without a
 // compressor `out` is the block itself. Never fails: the output buffer is
 // made as large as the compressor can need.
-void CompressBlock(Compression compression, std::span<const char> block, std::vector<char>& out);
+void CompressBlock(Compression compression, BlockValues values, std::span<const char> block,
+                   std::vector<char>& out);
 
 }  // namespace quarnel

@@ -15,9 +15,10 @@ constexpr std::size_t kStagingBufferSize = 1 << 18;
 
 }  // namespace
 
-StagedArray::StagedArray(Compression compression, std::size_t pointBytes,
+StagedArray::StagedArray(Compression compression, BlockValues values, std::size_t pointBytes,
                          std::uint32_t blockPoints)
     : compression_(compression),
+      values_(values),
       pointBytes_(pointBytes),
       blockPoints_(blockPoints),
       writer_(kStagingBufferSize) {}
@@ -34,7 +35,7 @@ std::span<char> StagedArray::Room(std::uint32_t points) {
 }
 
 void StagedArray::StageBlock() {
-  CompressBlock(compression_, raw_, compressed_);
+  CompressBlock(compression_, values_, raw_, compressed_);
   writer_.Write({compressed_.data(), compressed_.size()});
   ends_.push_back(BlockStart(ends_.size()) + compressed_.size());
   lastPoints_ = static_cast<std::uint32_t>(raw_.size() / pointBytes_);
@@ -43,7 +44,7 @@ void StagedArray::StageBlock() {
 LooseBlock StagedArray::Loose(std::span<const char> raw, std::uint32_t points) const {
   LooseBlock block;
   block.points = points;
-  CompressBlock(compression_, raw, block.bytes);
+  CompressBlock(compression_, values_, raw, block.bytes);
   return block;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "block_compression.h"
 #include "file_io.h"
 #include "file_policy.h"
 #include "output_folder.h"
@@ -30,7 +31,8 @@ class StagedArray {
  public:
   // `pointBytes`: the bytes one point takes in the array; `blockPoints`:
   // the points of every block but perhaps the last.
-  StagedArray(Compression compression, std::size_t pointBytes, std::uint32_t blockPoints);
+  StagedArray(Compression compression, BlockValues values, std::size_t pointBytes,
+              std::uint32_t blockPoints);
 
   // Makes the staging file in `folder`; 0 or the errno of the failure.
   int Open(const files::OutputFolder& folder);
@@ -69,6 +71,7 @@ class StagedArray {
   [[nodiscard]] std::uint64_t PartialBytes(std::size_t last, const LooseBlock* tail) const noexcept;
 
   Compression compression_;
+  BlockValues values_;
   std::size_t pointBytes_;
   std::uint32_t blockPoints_;
   files::AnonymousFile file_;

@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
 
+BlockValues ValuesOf(vtk::XmlType type) noexcept {
+  return type == vtk::XmlType::Float32 || type == vtk::XmlType::Float64 ? BlockValues::Measured
+                                                                        : BlockValues::Counted;
+}
+
 // Points a block: 96 KiB of float points, 32 KiB of Z_Value.
 constexpr std::uint32_t kBlockPoints = 8192;
 // With pieces, blocks shrink to this for small inputs, so that each piece
@@ -141,7 +146,8 @@ bool VtpOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
   std::size_t unhelpedBytes = 0;
   for (const vtk::XmlArray& array : arrays_) {
     staged_.push_back(
-        std::make_unique<StagedArray>(format_.compression, array.pointBytes(), blockPoints_));
+        std::make_unique<StagedArray>(format_.compression, ValuesOf(array.type),
+                                      array.pointBytes(), blockPoints_));
     stagedOrder_.push_back(staged_.back().get());
     const bool helped = helpedBytes < unhelpedBytes;
     (helped ? helped_ : unhelped_).push_back(staged_.back().get());
