@@ -35,6 +35,15 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-liberation py
        groff-base clang libclang-rt-14-dev openbox x11-utils imagemagick appstream
        desktop-file-utils qt6-gtk-platformtheme xfsprogs exfat-fuse exfatprogs acl attr xdotool
        python3-xlib dbus-daemon at-spi2-core python3-pyatspi locales libc-l10n dpkg-dev)
+# ParaView's parallel batch program for the test of a .pvtp's pieces on two
+# ranks: MPI, and the shared libraries of Debian's paraview package, which
+# the test unpacks privately (its python3-paraview would remove
+# python3-vtk9).
+tests+=(openmpi-bin libavcodec59 libavformat59 libavutil57 libdouble-conversion3 libexpat1
+        libfreetype6 libgdal32 libgl2ps1.4 libglew2.2 libglx0 libhdf5-openmpi-103-1
+        libjpeg62-turbo libnetcdf19 libogg0 libopengl0 libopenmpi3 libpng16-16 libpython3.11
+        libqt5core5a libqt5gui5 libqt5help5 libqt5network5 libqt5opengl5 libqt5widgets5
+        libswscale6 libtheora0 libtiff6 libx11-6 libxcursor1 libxml2)
 # Optional: bench/run.sh (mawk, GNU time).
 tools=(mawk time)
 
