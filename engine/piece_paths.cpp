@@ -1,6 +1,7 @@
 #include "piece_paths.h"
 
 #include "file_policy.h"
+#include "vtk_xml_text.h"
 
 namespace quarnel {
 namespace {
@@ -26,6 +27,16 @@ std::string PieceSource(const std::string& path, std::size_t piece) {
 std::string PiecePath(const std::string& path, std::size_t piece) {
   const std::string folder = PiecesFolderOf(path);
   return folder + "/" + PieceName(folder, piece);
+}
+
+std::vector<std::string> StalePieces(std::string_view replaced, const std::string& path,
+                                     std::size_t pieces) {
+  std::vector<std::string> stale;
+  for (std::size_t piece = pieces;; ++piece) {
+    const std::string source = "<Piece Source=\"" + vtk::XmlEscaped(PieceSource(path, piece)) + '"';
+    if (replaced.find(source) == std::string_view::npos) return stale;
+    stale.push_back(PiecePath(path, piece));
+  }
 }
 
 }  // namespace quarnel

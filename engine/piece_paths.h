@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quarnel {
 
@@ -17,5 +19,12 @@ std::string PieceSource(const std::string& path, std::size_t piece);
 
 // The path of piece `piece`, in the pieces' folder.
 std::string PiecePath(const std::string& path, std::size_t piece);
+
+// The pieces that `replaced`, the text of the .pvtp at `path` before it is
+// replaced by one of `pieces` pieces, names beyond those: the paths of
+// pieces `pieces`, `pieces` + 1, ... as long as it names them. Left in the
+// pieces' folder they would lie among the new pieces as if they belonged.
+std::vector<std::string> StalePieces(std::string_view replaced, const std::string& path,
+                                     std::size_t pieces);
 
 }  // namespace quarnel

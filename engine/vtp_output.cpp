@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string_view>
 #include <system_error>
@@ -296,13 +297,37 @@ int VtpOutput::Place(bool replace) noexcept {
   if (stream_ >= 0) return 0;  // written into the stream already
   // Without `replace`, a file at the path keeps the pieces from moving.
   if (!replace && files::OccupantOf(path_) != files::Occupant::Nothing) return EEXIST;
+  const std::vector<std::string> stale = StalePiecesOfReplaced();
   for (std::size_t p = 0; p < pieceFiles_.size(); ++p) {
     if (const int error = pieceFiles_[p].PlaceAt(PiecePath(path_, p), true); error != 0) {
       return error;
     }
   }
   madePiecesFolder_ = false;  // it holds pieces now
-  return main_.PlaceAt(path_, replace);
+  if (const int error = main_.PlaceAt(path_, replace); error != 0) return error;
+  for (const std::string& piece : stale) {
+    std::error_code ignored;  // one left is as before: named by nothing
+    std::filesystem::remove(files::FsPath(piece), ignored);
+  }
+  return 0;
+}
+
+// The pieces the .pvtp at the path names beyond this output's pieces, to be
+// removed once it is replaced. A .pvtp is a few lines a piece: one larger
+// than a megabyte is none of ours, and names nothing to remove.
+std::vector<std::string> VtpOutput::StalePiecesOfReplaced() const noexcept {
+  if (pieceFiles_.empty()) return {};
+  constexpr std::streamsize kLargestIndex = 1 << 20;
+  try {
+    std::ifstream in(files::FsPath(path_), std::ios::binary);
+    std::string text(kLargestIndex + 1, '\0');
+    in.read(text.data(), kLargestIndex + 1);
+    if (in.gcount() > kLargestIndex) return {};
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return StalePieces(text, path_, pieceFiles_.size());
+  } catch (...) {
+    return {};  // out of memory: the old pieces stay
+  }
 }
 
 void VtpOutput::Abandon() noexcept {

@@ -68,6 +68,7 @@ class VtpOutput final : public PointOutput {
   bool BeginPieces();
   bool WritePiece(int fd, std::size_t piece, std::size_t pieces, std::uint32_t pointCount);
   bool WriteText(int fd, const std::string& text);
+  [[nodiscard]] std::vector<std::string> StalePiecesOfReplaced() const noexcept;
   [[nodiscard]] std::size_t BlockOfPiece(std::size_t piece, std::size_t pieces) const noexcept;
 
   OutputFormat format_;

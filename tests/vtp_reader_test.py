@@ -141,6 +141,13 @@ class XmlReaderTest(unittest.TestCase):
             self.assertEqual(part["vertices"], [(vtk.VTK_VERTEX, i) for i in range(counts[-1])])
         self.assertEqual(sum(counts), 5002)
         self.assertLess(max(counts) - min(counts), 5002 // 10, counts)
+        # Converted again in fewer pieces, the pieces the replaced .pvtp
+        # named beyond them go; a file of the user's in the folder stays.
+        open(self.path("p", "p_7.vtp"), "w").close()
+        self.convert("--pieces", "2", "--double", "p.xyz")
+        self.assertEqual(sorted(os.listdir(self.path("p"))), ["p_0.vtp", "p_1.vtp", "p_7.vtp"])
+        self.assertEqual(len(contents(load(self.path("p.pvtp"), vtk.vtkXMLPPolyDataReader))
+                             ["points"][0]), 3 * 5002)
 
     def test_index_names_the_outputs_with_the_shift(self):
         write_cloud(self.path("north.xyz"), 400, 3)
