@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,15 +92,28 @@ TEST(CommandLine, OutputChoices) {
   EXPECT_EQ(ParseCommandLine({"--binary=yes", "a.xyz"}).error, "unknown option '--binary=yes'");
 }
 
+// Arguments, and the outputs they name or the usage error they make.
+struct OutputCase {
+  std::vector<std::string> args;
+  std::vector<std::string> outputs;  // empty for a usage error
+  std::string error = {};
+};
+
+void ExpectOutputsOrErrors(std::span<const OutputCase> cases) {
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine got = ParseCommandLine(c.args);
+    EXPECT_EQ(got.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(cli::OutputPaths(got), c.outputs);
+    }
+  }
+}
+
 // The XML outputs: chosen by --format, by -o's extension or by --pieces,
 // named .vtp or .pvtp, and the options that go with them only.
 TEST(CommandLine, XmlOutputChoices) {
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> outputs;  // empty for a usage error
-    std::string error = {};
-  };
-  const Case cases[] = {
+  const OutputCase cases[] = {
       {{"--format", "vtp", "a.xyz", "d/b.txt"}, {"a.vtp", "d/b.vtp"}},
       {{"--format=vtk", "a.xyz"}, {"a.vtk"}},
       {{"-o", "x/out.VTP", "a.xyz"}, {"x/out.VTP"}},
@@ -125,14 +139,7 @@ TEST(CommandLine, XmlOutputChoices) {
       {{"--pieces", "2", "-o", "x.vtp", "a.xyz"}, {},
        "with --pieces, -o names the .pvtp that names the pieces"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const CommandLine got = ParseCommandLine(c.args);
-    EXPECT_EQ(got.error, c.error);
-    if (c.error.empty()) {
-      EXPECT_EQ(cli::OutputPaths(got), c.outputs);
-    }
-  }
+  ExpectOutputsOrErrors(cases);
   const CommandLine pieces = ParseCommandLine({"--pieces", "3", "--compress", "none", "a.xyz"});
   EXPECT_EQ(pieces.format.container, Container::XmlPolyData);
   EXPECT_EQ(pieces.format.pieces, 3u);
@@ -159,12 +166,7 @@ TEST(MinimaText, ReadsBackAsTheDoublesSubtracted) {
 
 // Where the outputs go, and the options of other spellings.
 TEST(CommandLine, OutputsAndSpellings) {
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> outputs;  // empty for a usage error
-    std::string error = {};
-  };
-  const Case cases[] = {
+  const OutputCase cases[] = {
       {{"a.xyz", "d/b.txt", "pts"}, {"a.vtk", "d/b.vtk", "pts.vtk"}},
       {{"-o", "out.vtk", "a.xyz"}, {"out.vtk"}},
       {{"--output=x/out.vtk", "a.xyz"}, {"x/out.vtk"}},
@@ -184,14 +186,7 @@ TEST(CommandLine, OutputsAndSpellings) {
       {{"-o", "in.vtk", "-"}, {"in.vtk"}},
       {{"-"}, {}, "standard input ('-') is converted only with -o OUTPUT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const CommandLine got = ParseCommandLine(c.args);
-    EXPECT_EQ(got.error, c.error);
-    if (c.error.empty()) {
-      EXPECT_EQ(cli::OutputPaths(got), c.outputs);
-    }
-  }
+  ExpectOutputsOrErrors(cases);
   EXPECT_TRUE(ParseCommandLine({"--normalise", "a.xyz"}).normalize);
   EXPECT_TRUE(ParseCommandLine({"--literal-fields", "a.xyz"}).literalFields);
 }
