@@ -136,6 +136,10 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
   for (std::size_t i = inputs.size(); i-- > 0;) {
     const Input& in = inputs[i];
     Expected& e = expected[i];
+    // Every output of the run names its minima, one of no point too.
+    if (normalize && rules != quarnel::FieldRules::Literal && minimaFound) {
+      e.shift = quarnel::FormatShortest(minX) + " " + quarnel::FormatShortest(minY);
+    }
     bool cut = false;
     for (const std::string& line : in.lines) {
       if (e.pointLines.size() == limit && rules == quarnel::FieldRules::Literal) {
@@ -150,9 +154,6 @@ std::vector<Expected> Simulate(const std::vector<Input>& inputs, bool normalize,
       quarnel::Extended x = point[0];
       quarnel::Extended y = point[1];
       if (normalize) {
-        if (rules != quarnel::FieldRules::Literal && minimaFound) {
-          e.shift = quarnel::FormatShortest(minX) + " " + quarnel::FormatShortest(minY);
-        }
         x = quarnel::Difference(point[0], minX);
         y = quarnel::Difference(point[1], minY);
       }
