@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_problem.h"
 #include "dialect_sniffer.h"
 #include "input_warnings.h"
 #include "point_fields.h"
@@ -27,14 +28,6 @@ inline constexpr std::uint32_t kMaxPointsPerFile = 2147483647u;
 using FileConvertedHandler = std::function<void(std::int32_t position)>;
 
 using ProgressHandler = std::function<void(const ReadProgress&)>;
-
-// A path that did not convert cleanly, with one plain message (several
-// problems of one path are joined by "; ").
-struct ConversionProblem {
-  std::int32_t position = 0;
-  std::string path;
-  std::string message;
-};
 
 // Called right after an output has been put at its path, with the path's
 // position and the output path; not called for outputs left unwritten.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert_files.h"
+#include "conversion_problem.h"
 #include "input_warnings.h"
 
 namespace quarnel {

@@ -18,18 +18,11 @@
 #include <string_view>
 
 #include "contract.h"
+#include "read_some.h"
 #include "text_dialect.h"
 #include "text_limits.h"
 
 namespace quarnel::io {
-
-// Set from outside (a signal handler, another thread) to make a blocked or
-// long read give up; the run checks it between lines.
-using CancelFlag = std::atomic<bool>;
-
-// read() that retries after a signal, unless the signal came to cancel
-// (then it gives 0, as at the end of the file).
-ssize_t ReadSome(int fd, char* data, std::size_t size, const CancelFlag* cancel) noexcept;
 
 class GzipInput;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine, the command-line converter and their tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer (buffer contracts checked,
-# see engine/contract.h) into $QUARNEL_SANITIZE_BUILD_DIR (default
+# see engine/base/contract.h) into $QUARNEL_SANITIZE_BUILD_DIR (default
 # build-asan/) and runs those tests once. The window is left out: its
 # toolkit is not built with the sanitizers.
 set -euo pipefail

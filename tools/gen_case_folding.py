@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes engine/case_folding_table.cpp: Unicode's simple case folding (one
+"""Writes engine/text/case_folding_table.cpp: Unicode's simple case folding (one
 code point to one, as case-blind file systems compare names), from the
 Unicode database that Python's unicodedata carries. Run from the project
 root: python3 tools/gen_case_folding.py
@@ -79,7 +79,7 @@ std::span<const CaseFoldRun> CaseFoldRuns() noexcept {{ return kRuns; }}
 }}  // namespace quarnel
 """
     root = pathlib.Path(__file__).resolve().parent.parent
-    (root / "engine" / "case_folding_table.cpp").write_text(text)
+    (root / "engine" / "text" / "case_folding_table.cpp").write_text(text)
     print(f"{len(rows)} runs")
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes engine/pow10_table.inc: the powers of ten used to scale numbers,
+"""Writes engine/numbers/pow10_table.inc: the powers of ten used to scale numbers,
 each the value with a 64-bit significand nearest to the exact power
 (ties to even). Run from the project root: python3 tools/gen_pow10_table.py"""
 
@@ -52,5 +52,5 @@ out = [
     table("kPow10High", [512 * i for i in range(10)], "10^(512 i) for i = 0 .. 9"),
     "",
 ]
-path = pathlib.Path(__file__).resolve().parent.parent / "engine" / "pow10_table.inc"
+path = pathlib.Path(__file__).resolve().parent.parent / "engine" / "numbers" / "pow10_table.inc"
 path.write_text("\n".join(out))

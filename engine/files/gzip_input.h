@@ -12,7 +12,7 @@
 #include <memory>
 #include <span>
 
-#include "file_io.h"
+#include "read_some.h"
 
 namespace quarnel::io {
 
