@@ -120,7 +120,9 @@ bool LegacyVtkOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
 }
 
 void LegacyVtkOutput::Take(const SourcePoint& point) {
-  formatter_.Add({point.x, point.y, point.z});
+  PointRecord record{point.x, point.y, point.z};
+  if (point.written != nullptr) record.written = *point.written;
+  formatter_.Add(record);
   const double* values = point.carried;
   for (std::size_t a = 0; a < arrays_.size(); ++a) {
     WriteCarriedValues(*carriedWriters_[a], arrays_[a], values, format_);

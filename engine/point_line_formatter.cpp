@@ -63,23 +63,27 @@ double PointLineFormatter::Kept(double v, double minimum) const noexcept {
   }
 }
 
+// A value read and written as is, whose text is its written number, is
+// spelled from that number: the same bytes for less work.
 template <bool kShifted, bool kDoubles>
 void PointLineFormatter::FormatText(Batch& batch) noexcept {
-  const auto write = [this](char* p, double v, double minimum, bool shifted) {
+  const auto write = [this](char* p, double v, WrittenDecimal written, double minimum,
+                            bool shifted) {
     if constexpr (kDoubles) {
       return WriteShortest(p, shifted ? Kept<kShifted>(v, minimum) : v);
     } else {
-      return WriteFixed(p, shifted && kShifted ? Difference(v, minimum) : Extended(v));
+      if (shifted && kShifted) return WriteFixed(p, Difference(v, minimum));
+      return written.held() ? WriteFixed(p, written) : WriteFixed(p, Extended(v));
     }
   };
   for (const PointRecord& r : batch) {
     char* p = points_.Reserve(3 * kMaxValueText + 4);
-    p = write(p, r.x, minX_, true);
+    p = write(p, r.x, r.written[0], minX_, true);
     *p++ = ' ';
-    p = write(p, r.y, minY_, true);
+    p = write(p, r.y, r.written[1], minY_, true);
     *p++ = ' ';
     char* const z = p;
-    p = write(p, r.z, 0.0, false);
+    p = write(p, r.z, r.written[2], 0.0, false);
     *p++ = '\r';
     *p++ = '\n';
     points_.Commit(p);

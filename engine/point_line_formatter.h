@@ -3,6 +3,7 @@
 // reads and parses the next lines.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -11,16 +12,19 @@
 #include "extended.h"
 #include "file_io.h"
 #include "output_format.h"
+#include "written_decimal.h"
 
 namespace quarnel {
 
-// The values of one point line as read. (Plain doubles: the caller stores
-// one per line, and a record of whole 8-byte fields is stored and loaded
-// without stalls.)
+// The values of one point line as read, and as written where their fixed
+// texts are the written numbers. (Whole 8-byte fields: the caller stores
+// one record per line, and such a record is stored and loaded without
+// stalls.)
 struct PointRecord {
   double x;
   double y;
   double z;
+  std::array<WrittenDecimal, 3> written{};
 };
 
 // Writes one point line ("x y z") and one scalar line ("z") per record, in
