@@ -214,6 +214,18 @@ void LineReader::Close() noexcept {
   rawEnded_ = false;
 }
 
+namespace {
+
+// Whether `count` lies within 5 % of a power of ten.
+bool NearPowerOfTen(double count) noexcept {
+  for (double power = 10; power <= 1e10; power *= 10) {
+    if (count >= power * 0.95 && count <= power * 1.05) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::uint64_t LineReader::ExpectedLines() noexcept {
   if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) return 0;
   // The buffer holds nothing yet: it serves for the count. The first blocks
@@ -228,7 +240,11 @@ std::uint64_t LineReader::ExpectedLines() noexcept {
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
     if (block == kCountedBlocks && offset < fileSize_) {
       const double perByte = static_cast<double>(lines) / static_cast<double>(offset);
-      return static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize_) + 0.5);
+      const double estimate = perByte * static_cast<double>(fileSize_);
+      // Near a power of ten the estimate may miss the number of digits, and
+      // a head of the wrong size moves the whole output once more: the rest
+      // is counted too.
+      if (!NearPowerOfTen(estimate)) return static_cast<std::uint64_t>(estimate + 0.5);
     }
     const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, start_ + offset);
     if (n < 0 && errno == EINTR) continue;

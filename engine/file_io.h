@@ -176,7 +176,8 @@ class LineReader {
   // The number of lines a regular file is expected to hold, ahead of reading
   // it (its line ends, and a last line without one): counted in its first
   // kCountedBlocks blocks, and past them estimated from the part counted,
-  // scaled to the file's size. 0 for other kinds of file, for compressed
+  // scaled to the file's size, unless the estimate is so near a power of
+  // ten that its number of digits is in doubt: then counted to the end. 0 for other kinds of file, for compressed
   // data (its text is not known ahead), after the first Next, or when
   // reading fails. Leaves the reader as it was.
   std::uint64_t ExpectedLines() noexcept;
