@@ -84,6 +84,8 @@ void BufferedWriter::Attach(int fd) noexcept {
   fd_ = fd;
   used_ = 0;
   written_ = 0;
+  writebackAt_ = 0;
+  writebackEnd_ = 0;
   error_ = fd < 0 ? EBADF : 0;
 }
 
@@ -108,6 +110,15 @@ void BufferedWriter::Drain() noexcept {
   if (error_ == 0 && fd_ >= 0) {
     error_ = os::WriteAll(fd_, buffer_.get(), used_);
     if (error_ == 0) written_ += used_;
+    if (writebackStep_ != 0 && written_ - writebackAt_ >= writebackStep_) {
+      // Up to where the writes reached; nothing where the file has no
+      // position (a pipe).
+      if (const std::int64_t end = os::PositionOf(fd_); end >= 0) {
+        os::StartWriteback(fd_, writebackEnd_, static_cast<std::uint64_t>(end));
+        writebackEnd_ = static_cast<std::uint64_t>(end);
+      }
+      writebackAt_ = written_;
+    }
   }
   used_ = 0;
 }

@@ -114,6 +114,11 @@ class BufferedWriter {
   // set when reading failed.
   std::int64_t CopyFrom(int source, std::uint64_t limit, int& readError) noexcept;
 
+  // Data bound for a disk: once every `step` bytes written (0: never), the
+  // system is asked to start writing them to the disk, so that the sync
+  // before the file is placed waits only for the tail. Kept across Attach.
+  void WriteBackEvery(std::uint64_t step) noexcept { writebackStep_ = step; }
+
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesWritten() const noexcept { return written_ + used_; }
 
@@ -130,6 +135,9 @@ class BufferedWriter {
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t writebackStep_ = 0;
+  std::uint64_t writebackAt_ = 0;   // written_ when writeback was last started
+  std::uint64_t writebackEnd_ = 0;  // the file offset it was started up to
 };
 
 // The line from `begin` to its line end `lf` (a LF; a CR right before it
