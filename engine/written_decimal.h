@@ -45,6 +45,12 @@ class WrittenDecimal {
                           (mantissa << 7));
   }
 
+  // The packed word, and the decimal back from it, for compact storage.
+  [[nodiscard]] constexpr std::uint64_t bits() const noexcept { return bits_; }
+  static constexpr WrittenDecimal FromBits(std::uint64_t bits) noexcept {
+    return WrittenDecimal(bits);
+  }
+
   [[nodiscard]] constexpr bool held() const noexcept { return bits_ != 0; }
   [[nodiscard]] constexpr bool negative() const noexcept { return (bits_ & 2) != 0; }
   // M; 0 for a zero.
