@@ -107,6 +107,11 @@ class BufferedWriter {
   // set when reading failed.
   std::int64_t CopyFrom(int source, std::uint64_t limit, int& readError) noexcept;
 
+  // Data bound for a disk: once every `step` bytes written (0: never), the
+  // system is asked to start writing them to the disk, so that the sync
+  // before the file is placed waits only for the tail. Kept across Attach.
+  void WriteBackEvery(std::uint64_t step) noexcept { writebackStep_ = step; }
+
   [[nodiscard]] int error() const noexcept { return error_; }
   [[nodiscard]] std::uint64_t bytesWritten() const noexcept { return written_ + used_; }
 
@@ -123,6 +128,9 @@ class BufferedWriter {
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t writebackStep_ = 0;
+  std::uint64_t writebackAt_ = 0;   // written_ when writeback was last started
+  std::uint64_t writebackEnd_ = 0;  // the file offset it was started up to
 };
 
 // The line from `begin` to its line end `lf` (a LF; a CR right before it
@@ -169,7 +177,8 @@ class LineReader {
   // The number of lines a regular file is expected to hold, ahead of reading
   // it (its line ends, and a last line without one): counted in its first
   // kCountedBlocks blocks, and past them estimated from the part counted,
-  // scaled to the file's size. 0 for other kinds of file, for compressed
+  // scaled to the file's size, unless the estimate is so near a power of
+  // ten that its number of digits is in doubt: then counted to the end. 0 for other kinds of file, for compressed
   // data (its text is not known ahead), after the first Next, or when
   // reading fails. Leaves the reader as it was.
   std::uint64_t ExpectedLines() noexcept;

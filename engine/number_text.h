@@ -6,6 +6,7 @@
 #include <string>
 
 #include "extended.h"
+#include "written_decimal.h"
 
 namespace quarnel {
 
@@ -18,6 +19,11 @@ inline constexpr std::size_t kMaxCountTextLength = 10;
 // significant digits ("123456789012.346000"), scientific from 1E15 up
 // ("1.23456789012346E15"), "INF", "-INF", "NAN"; a zero is never signed.
 char* WriteFixed(char* out, Extended v) noexcept;
+
+// The same text for the double read from a number's text, spelled from the
+// number as written (`written` must hold one): WriteFixed(out, v) of that
+// double, byte for byte, without its rounding steps.
+char* WriteFixed(char* out, WrittenDecimal written) noexcept;
 
 // The number a text of WriteFixed stands for, exactly: +-digits * 10^power,
 // or an infinity or NaN. digits is at most 10^15 (15 significant digits; 0

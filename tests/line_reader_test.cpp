@@ -174,6 +174,20 @@ TEST(LineReader, LinesPastTheCountedBlocksAreEstimated) {
   EXPECT_EQ(large.ExpectedLines(), 100500u);
 }
 
+// An estimate near a power of ten may miss the number of digits, which is
+// what the count is for: such a file is counted to its end.
+TEST(LineReader, LinesNearAPowerOfTenAreCounted) {
+  std::string text;
+  for (int i = 0; i < 1200; ++i) text += "540123.45 5514823.456 1012.3456\n";  // 32 bytes
+  for (int i = 0; i < 8800; ++i) text += "540123.45 5514823.456 1012.345\n";   // 31 bytes
+  testing::TempDir dir;
+  testing::WriteFile(dir / "in.xyz", text);
+  int error = 0;
+  LineReader reader(4096);  // 8 blocks see only the longer lines: 9,725 estimated
+  ASSERT_TRUE(reader.Open((dir / "in.xyz").c_str(), error));
+  EXPECT_EQ(reader.ExpectedLines(), 10000u);
+}
+
 // ---- gzip-compressed files
 
 using testing::Gzip;

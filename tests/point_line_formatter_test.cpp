@@ -7,6 +7,7 @@
 #include <string>
 
 #include "number_text.h"
+#include "read_number.h"
 #include "support/temp_dir.h"
 
 namespace quarnel {
@@ -74,6 +75,56 @@ TEST(PointLineFormatter, WorkerThreadWritesTheSameBytes) {
     EXPECT_EQ(firstX, FormatFixed(shifted ? Difference(records[0].x, kMinX)
                                           : Extended(records[0].x)));
   }
+}
+
+// Records that carry their numbers as written give the bytes of records
+// that do not: in place for a plain run, and x and y left to the exact
+// difference in a normalising one, whose texts are not the written ones.
+TEST(PointLineFormatter, WrittenNumbersGiveTheSameBytes) {
+  testing::TempDir dir;
+  const char* const texts[][3] = {{"540123.45", "5514823.456", "1012.345"},
+                                  {"-0.0", "0.000001", "999999999999999"},
+                                  {"1.5e2", "0.1", "-2.675"}};
+  std::vector<PointRecord> plain;
+  std::vector<PointRecord> carrying;
+  for (const auto& line : texts) {
+    PointRecord record{};
+    PointRecord withWritten{};
+    double* const values[] = {&record.x, &record.y, &record.z};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const DecimalScan scan = ScanDecimal(line[i]);
+      ASSERT_TRUE(scan.written.held()) << line[i];
+      *values[i] = scan.value;
+      withWritten.written[i] = scan.written;
+    }
+    withWritten.x = record.x;
+    withWritten.y = record.y;
+    withWritten.z = record.z;
+    plain.push_back(record);
+    carrying.push_back(withWritten);
+  }
+  const auto format = [&](const std::vector<PointRecord>& records, bool shifted) {
+    const std::string points = dir / "points";
+    const std::string scalars = dir / "scalars";
+    {
+      io::FileHandle pointsFile(::open(points.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+      io::FileHandle scalarFile(::open(scalars.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+      io::BufferedWriter pointsWriter(1 << 16);
+      io::BufferedWriter scalarWriter(1 << 16);
+      pointsWriter.Attach(pointsFile.fd());
+      scalarWriter.Attach(scalarFile.fd());
+      PointLineFormatter formatter(pointsWriter, scalarWriter, false);
+      formatter.SetShift(shifted, 540000.005, -0.1);
+      for (const PointRecord& r : records) formatter.Add(r);
+      formatter.Drain();
+      EXPECT_TRUE(pointsWriter.Finish());
+      EXPECT_TRUE(scalarWriter.Finish());
+    }
+    return testing::ReadFile(points) + "|" + testing::ReadFile(scalars);
+  };
+  EXPECT_EQ(format(carrying, false), format(plain, false));
+  EXPECT_EQ(format(carrying, false).substr(0, 36), "540123.450000 5514823.456000 1012.34");
+  EXPECT_EQ(format(carrying, true), format(plain, true));
 }
 
 #ifdef QUARNEL_CHECKED

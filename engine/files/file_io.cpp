@@ -84,6 +84,8 @@ void BufferedWriter::Attach(int fd) noexcept {
   fd_ = fd;
   used_ = 0;
   written_ = 0;
+  writebackAt_ = 0;
+  writebackEnd_ = 0;
   error_ = fd < 0 ? EBADF : 0;
 }
 
@@ -108,6 +110,15 @@ void BufferedWriter::Drain() noexcept {
   if (error_ == 0 && fd_ >= 0) {
     error_ = os::WriteAll(fd_, buffer_.get(), used_);
     if (error_ == 0) written_ += used_;
+    if (writebackStep_ != 0 && written_ - writebackAt_ >= writebackStep_) {
+      // Up to where the writes reached; nothing where the file has no
+      // position (a pipe).
+      if (const std::int64_t end = os::PositionOf(fd_); end >= 0) {
+        os::StartWriteback(fd_, writebackEnd_, static_cast<std::uint64_t>(end));
+        writebackEnd_ = static_cast<std::uint64_t>(end);
+      }
+      writebackAt_ = written_;
+    }
   }
   used_ = 0;
 }
@@ -214,6 +225,18 @@ void LineReader::Close() noexcept {
   rawEnded_ = false;
 }
 
+namespace {
+
+// Whether `count` lies within 5 % of a power of ten.
+bool NearPowerOfTen(double count) noexcept {
+  for (double power = 10; power <= 1e10; power *= 10) {
+    if (count >= power * 0.95 && count <= power * 1.05) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::uint64_t LineReader::ExpectedLines() noexcept {
   if (!file_.IsOpen() || !regular_ || bytesRead_ != 0 || end_ != 0) return 0;
   // The buffer holds nothing yet: it serves for the count. The first blocks
@@ -228,7 +251,11 @@ std::uint64_t LineReader::ExpectedLines() noexcept {
     if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return 0;
     if (block == kCountedBlocks && offset < fileSize_) {
       const double perByte = static_cast<double>(lines) / static_cast<double>(offset);
-      return static_cast<std::uint64_t>(perByte * static_cast<double>(fileSize_) + 0.5);
+      const double estimate = perByte * static_cast<double>(fileSize_);
+      // Near a power of ten the estimate may miss the number of digits, and
+      // a head of the wrong size moves the whole output once more: the rest
+      // is counted too.
+      if (!NearPowerOfTen(estimate)) return static_cast<std::uint64_t>(estimate + 0.5);
     }
     const ssize_t n = os::ReadAt(file_.fd(), base, capacity_, start_ + offset);
     if (n < 0 && errno == EINTR) continue;

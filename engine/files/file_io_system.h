@@ -31,6 +31,13 @@ bool StampOf(int fd, FileStamp& stamp) noexcept;
 // there without moving the position; 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset = -1) noexcept;
 
+// Starts writing the file's changed data from `settled` to `end` to its
+// disk, after waiting for what was started below `settled`: a later sync
+// finds little left to do, and no more than one step is ever on its way.
+// Nothing where the system has no such request, and nothing said of a
+// failure (the sync that follows tells every error).
+void StartWriteback(int fd, std::uint64_t settled, std::uint64_t end) noexcept;
+
 // Reads at `offset` without moving the position; -1 with errno on failure.
 ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept;
 

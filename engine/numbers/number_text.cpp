@@ -280,6 +280,13 @@ char* WriteFixed(char* out, Extended v) noexcept {
   return WriteFixedLayout(out, d.digits, d.power + kFractionDigits);
 }
 
+char* WriteFixed(char* out, WrittenDecimal written) noexcept {
+  const std::uint64_t mantissa = written.mantissa();
+  if (mantissa == 0) return WriteZero(out);
+  if (written.negative()) *out++ = '-';
+  return WriteFixedLayout(out, mantissa, written.millionthZeros());
+}
+
 double DoubleOf(Extended v) noexcept {
   const ExtendedBits bits = DecodeExtended(v);
   if (bits.exponentField == kExtendedExponentMax) {

@@ -58,13 +58,33 @@ inline const unsigned char* TakeDigits(const unsigned char* p, std::uint64_t& ma
   return p;
 }
 
-NumberScan Result(bool negative, double magnitude, const unsigned char* end) noexcept {
-  return {negative ? -magnitude : magnitude, reinterpret_cast<const char*>(end)};
+// A number's value, where reading stopped, and the number as written.
+template <bool kWritten>
+struct ScanOf {
+  using Type = NumberScan;
+};
+template <>
+struct ScanOf<true> {
+  using Type = DecimalScan;
+};
+
+// The decimal as written travels only where it is asked for; the compiler
+// drops it from the plain scan.
+template <bool kWritten>
+constexpr typename ScanOf<kWritten>::Type Result(bool negative, double magnitude,
+                                                 const unsigned char* end,
+                                                 WrittenDecimal written = {}) noexcept {
+  const double value = negative ? -magnitude : magnitude;
+  const char* const stop = reinterpret_cast<const char*>(end);
+  if constexpr (kWritten) {
+    return {value, stop, written};
+  } else {
+    return {value, stop};
+  }
 }
 
-}  // namespace
-
-NumberScan ScanNumber(const char* text) noexcept {
+template <bool kWritten>
+[[gnu::always_inline]] inline typename ScanOf<kWritten>::Type Scan(const char* text) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (IsNumberWhiteSpace(*p)) ++p;
 
@@ -73,10 +93,10 @@ NumberScan ScanNumber(const char* text) noexcept {
     negative = *p == '-';
     ++p;
     if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') {
-      return Result(negative, std::numeric_limits<double>::infinity(), p + 3);
+      return Result<kWritten>(negative, std::numeric_limits<double>::infinity(), p + 3);
     }
     if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') {
-      return Result(negative, std::numeric_limits<double>::quiet_NaN(), p + 3);
+      return Result<kWritten>(negative, std::numeric_limits<double>::quiet_NaN(), p + 3);
     }
   }
 
@@ -108,7 +128,7 @@ NumberScan ScanNumber(const char* text) noexcept {
   }
   if (!anyDigit) {
     // No number: a sign or a point alone is not taken either.
-    return Result(negative, 0.0, reinterpret_cast<const unsigned char*>(text));
+    return Result<kWritten>(negative, 0.0, reinterpret_cast<const unsigned char*>(text));
   }
 
   if (*p == 'e' || *p == 'E') {
@@ -128,11 +148,19 @@ NumberScan ScanNumber(const char* text) noexcept {
     }
   }
 
-  if (mantissa == 0) return Result(negative, 0.0, p);
+  const WrittenDecimal written =
+      kWritten ? WrittenDecimal::Of(negative, mantissa, kept, exponent) : WrittenDecimal{};
+  if (mantissa == 0) return Result<kWritten>(negative, 0.0, p, written);
 
   const int e = static_cast<int>(std::clamp(exponent, -kPowerOfTenClamp, kPowerOfTenClamp));
-  return Result(negative, ReaderValue(mantissa, e), p);
+  return Result<kWritten>(negative, ReaderValue(mantissa, e), p, written);
 }
+
+}  // namespace
+
+NumberScan ScanNumber(const char* text) noexcept { return Scan<false>(text); }
+
+DecimalScan ScanDecimal(const char* text) noexcept { return Scan<true>(text); }
 
 double ReadNumber(const char* text) noexcept { return ScanNumber(text).value; }
 

@@ -1,6 +1,8 @@
 // The decimal number reader of point lines.
 #pragma once
 
+#include "written_decimal.h"
+
 namespace quarnel {
 
 // The value of the decimal number at the start of `text` (after white space),
@@ -26,5 +28,14 @@ struct NumberScan {
   const char* end;
 };
 NumberScan ScanNumber(const char* text) noexcept;
+
+// ScanNumber, also giving the number as written where the fixed text of its
+// value is that number (written_decimal.h): for an output that spells it.
+struct DecimalScan {
+  double value;
+  const char* end;
+  WrittenDecimal written;
+};
+DecimalScan ScanDecimal(const char* text) noexcept;
 
 }  // namespace quarnel

@@ -159,24 +159,36 @@ const char* SkipSmallNumber(const char* p) noexcept {
 // or tells that it cannot (false), and the general rules read it. z's
 // value is read only when it is wanted or its size is in doubt (else it is
 // left 0).
+// With z, the numbers as written come along too (for the output's texts).
+template <bool kWithZ>
+auto ScanUsual(const char* text) noexcept {
+  if constexpr (kWithZ) {
+    return ScanDecimal(text);
+  } else {
+    return ScanNumber(text);
+  }
+}
+
 template <bool kWithZ>
 bool ReadUsualLine(const char* line, const char* end, PointRead& out) noexcept {
   if (line == end || IsNumberWhiteSpace(static_cast<unsigned char>(*line)) ||
       IsEdgeSpace(end[-1]) || *line == kByteOrderMark[0]) {
     return false;
   }
-  const NumberScan x = ScanNumber(line);
+  const auto x = ScanUsual<kWithZ>(line);
   if (x.end == line || !IsLoneSeparator(x.end)) return false;
   const char* const yAt = x.end + 1;
-  const NumberScan y = ScanNumber(yAt);
+  const auto y = ScanUsual<kWithZ>(yAt);
   if (y.end == yAt || !IsLoneSeparator(y.end)) return false;
   const char* const zAt = y.end + 1;
   double z = 0.0;
   const char* zEnd;
+  std::array<WrittenDecimal, 3> written{};
   if constexpr (kWithZ) {
-    const NumberScan scan = ScanNumber(zAt);
+    const DecimalScan scan = ScanDecimal(zAt);
     z = scan.value;
     zEnd = scan.end == zAt ? nullptr : scan.end;
+    written = {x.written, y.written, scan.written};
   } else {
     zEnd = SkipSmallNumber(zAt);
     if (zEnd == nullptr) {
@@ -199,7 +211,7 @@ bool ReadUsualLine(const char* line, const char* end, PointRead& out) noexcept {
   }
   out = {(separators & (separators - 1)) != 0 ? LineVerdict::PointMixedSeparators
                                               : LineVerdict::Point,
-         x.value, y.value, z};
+         x.value, y.value, z, written};
   return true;
 }
 

@@ -11,7 +11,10 @@
 // third are not looked at.
 #pragma once
 
+#include <array>
 #include <cstddef>
+
+#include "written_decimal.h"
 
 namespace quarnel {
 
@@ -47,6 +50,9 @@ constexpr bool IsPoint(LineVerdict verdict) noexcept {
 struct PointRead {
   LineVerdict verdict;
   double x, y, z;  // the three values of a point or of BeyondFloat; undefined otherwise
+  // x, y and z as written, where the usual line of ReadPointFields had
+  // them so that their fixed texts are the written numbers; else none.
+  std::array<WrittenDecimal, 3> written{};
 };
 
 // Reads one line of `length` characters; the character at line[length]

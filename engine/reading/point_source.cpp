@@ -265,7 +265,7 @@ LinesRead PointSource::ReadPlain(std::int32_t position, std::uint64_t headLines,
       collector_.CheckLine(read.lines, {line, length}, point);
       if (IsPoint(point.verdict)) [[likely]] {
         if (!CountPoint(read, false)) return false;
-        sink.Take({point.x, point.y, point.z, nullptr});
+        sink.Take({point.x, point.y, point.z, nullptr, &point.written});
       } else if (IsMisfit(point.verdict, {line, length})) {
         ++read.misfits;
       }

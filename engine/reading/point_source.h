@@ -6,6 +6,7 @@
 // file's.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "point_fields.h"
 #include "point_line.h"
 #include "shaped_text.h"
+#include "written_decimal.h"
 
 namespace quarnel {
 
@@ -33,6 +35,9 @@ struct SourcePoint {
   double y;
   double z;
   const double* carried;
+  // x, y and z as written, where a text output may spell them so; nullptr
+  // when none is.
+  const std::array<WrittenDecimal, 3>* written = nullptr;
 };
 
 // Where the points of an input go.

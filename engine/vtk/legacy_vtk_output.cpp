@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
 constexpr std::size_t kCarriedBufferSize = 1 << 18;
+// How much of an output is written before its writeback to the disk is
+// started: the sync before it is placed then waits for about this much.
+constexpr std::uint64_t kWritebackStep = 4 << 20;
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -52,6 +55,11 @@ bool LegacyVtkOutput::Begin(const std::string& path) {
   failed_ = false;
   path_ = path;
   stream_ = files::StreamOfOutput(path);
+  // A file that will be placed goes to its disk as it grows; a stream is
+  // neither synced nor placed, and its staging data never lands.
+  for (io::BufferedWriter* writer : {&pointsWriter_, &output_}) {
+    writer->WriteBackEvery(stream_ >= 0 ? 0 : kWritebackStep);
+  }
   if (stream_ >= 0) return BeginStream();
   folder_ = files::FolderOf(path);
   // Opened once: all that follows happens in this folder, even should its
@@ -120,7 +128,9 @@ bool LegacyVtkOutput::StageArrays(const std::vector<CarriedArray>& arrays) {
 }
 
 void LegacyVtkOutput::Take(const SourcePoint& point) {
-  formatter_.Add({point.x, point.y, point.z});
+  PointRecord record{point.x, point.y, point.z};
+  if (point.written != nullptr) record.written = *point.written;
+  formatter_.Add(record);
   const double* values = point.carried;
   for (std::size_t a = 0; a < arrays_.size(); ++a) {
     WriteCarriedValues(*carriedWriters_[a], arrays_[a], values, format_);

@@ -63,23 +63,27 @@ double PointLineFormatter::Kept(double v, double minimum) const noexcept {
   }
 }
 
+// A value spelled from its written number (only ever one written as read)
+// has the bytes of its exact text for less work.
 template <bool kShifted, bool kDoubles>
 void PointLineFormatter::FormatText(Batch& batch) noexcept {
-  const auto write = [this](char* p, double v, double minimum, bool shifted) {
+  const auto write = [this](char* p, const Entry& e, unsigned i, double minimum, bool shifted) {
     if constexpr (kDoubles) {
-      return WriteShortest(p, shifted ? Kept<kShifted>(v, minimum) : v);
+      return WriteShortest(p, shifted ? Kept<kShifted>(e.Value(i), minimum) : e.Value(i));
     } else {
-      return WriteFixed(p, shifted && kShifted ? Difference(v, minimum) : Extended(v));
+      if (e.Spelled(i)) return WriteFixed(p, e.Written(i));
+      if (shifted && kShifted) return WriteFixed(p, Difference(e.Value(i), minimum));
+      return WriteFixed(p, Extended(e.Value(i)));
     }
   };
-  for (const PointRecord& r : batch) {
+  for (const Entry& e : batch) {
     char* p = points_.Reserve(3 * kMaxValueText + 4);
-    p = write(p, r.x, minX_, true);
+    p = write(p, e, 0, minX_, true);
     *p++ = ' ';
-    p = write(p, r.y, minY_, true);
+    p = write(p, e, 1, minY_, true);
     *p++ = ' ';
     char* const z = p;
-    p = write(p, r.z, 0.0, false);
+    p = write(p, e, 2, 0.0, false);
     *p++ = '\r';
     *p++ = '\n';
     points_.Commit(p);
@@ -96,18 +100,21 @@ void PointLineFormatter::FormatText(Batch& batch) noexcept {
 // doubles its texts read back to.
 template <bool kShifted, typename Stored>
 void PointLineFormatter::FormatBinary(Batch& batch) noexcept {
-  for (const PointRecord& r : batch) {
+  for (const Entry& e : batch) {
+    const double rx = e.Value(0);
+    const double ry = e.Value(1);
+    const double rz = e.Value(2);
     Stored x;
     Stored y;
     Stored z;
     if constexpr (sizeof(Stored) == sizeof(double)) {
-      x = Kept<kShifted>(r.x, minX_);
-      y = Kept<kShifted>(r.y, minY_);
-      z = r.z;
+      x = Kept<kShifted>(rx, minX_);
+      y = Kept<kShifted>(ry, minY_);
+      z = rz;
     } else {
-      x = NearestOfText<Stored>(kShifted ? Difference(r.x, minX_) : Extended(r.x));
-      y = NearestOfText<Stored>(kShifted ? Difference(r.y, minY_) : Extended(r.y));
-      z = NearestOfText<Stored>(r.z);
+      x = NearestOfText<Stored>(kShifted ? Difference(rx, minX_) : Extended(rx));
+      y = NearestOfText<Stored>(kShifted ? Difference(ry, minY_) : Extended(ry));
+      z = NearestOfText<Stored>(rz);
     }
     char* p = points_.Reserve(3 * sizeof(Stored));
     p = WriteBigEndian(p, x);

@@ -3,7 +3,10 @@
 // reads and parses the next lines.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -11,16 +14,19 @@
 #include "extended.h"
 #include "file_io.h"
 #include "output_format.h"
+#include "written_decimal.h"
 
 namespace quarnel {
 
-// The values of one point line as read. (Plain doubles: the caller stores
-// one per line, and a record of whole 8-byte fields is stored and loaded
-// without stalls.)
+// The values of one point line as read, and as written where their fixed
+// texts are the written numbers. (Whole 8-byte fields: the caller stores
+// one record per line, and such a record is stored and loaded without
+// stalls.)
 struct PointRecord {
   double x;
   double y;
   double z;
+  std::array<WrittenDecimal, 3> written{};
 };
 
 // Writes one point line ("x y z") and one scalar line ("z") per record, in
@@ -43,11 +49,21 @@ class PointLineFormatter {
     normalize_ = normalize;
     minX_ = minX;
     minY_ = minY;
+    SetSpelled();
   }
 
   void Add(const PointRecord& record) {
+    Entry entry{{std::bit_cast<std::uint64_t>(record.x), std::bit_cast<std::uint64_t>(record.y),
+                 std::bit_cast<std::uint64_t>(record.z)},
+                0};
+    for (unsigned i = 0; i < 3; ++i) {
+      if ((spelled_ >> i & 1) != 0 && record.written[i].held()) {
+        entry.value[i] = record.written[i].bits();
+        entry.spelled |= static_cast<std::uint8_t>(1u << i);
+      }
+    }
     Batch& batch = worker_.Filling();
-    batch.push_back(record);
+    batch.push_back(entry);
     if (batch.size() == kBatchSize) worker_.Hand();
   }
 
@@ -55,14 +71,39 @@ class PointLineFormatter {
   // decimals, a "double" output's the shortest that read back to each
   // double) or binary numbers. Set it before the first Add or right after a
   // Drain.
-  void SetFormat(OutputFormat format) noexcept { format_ = format; }
+  void SetFormat(OutputFormat format) noexcept {
+    format_ = format;
+    SetSpelled();
+  }
 
   // Returns once every record added so far is in the writers.
   void Drain();
 
  private:
   static constexpr std::size_t kBatchSize = 8192;
-  using Batch = std::vector<PointRecord>;
+  // A record as a batch keeps it, in 32 bytes rather than 48 (the batches
+  // pass between the cores): each value's double or, where its text is
+  // spelled from it (bit i of `spelled`), its written number.
+  struct Entry {
+    std::uint64_t value[3];
+    std::uint8_t spelled;
+    [[nodiscard]] double Value(unsigned i) const noexcept {
+      return std::bit_cast<double>(value[i]);
+    }
+    [[nodiscard]] bool Spelled(unsigned i) const noexcept { return (spelled >> i & 1) != 0; }
+    [[nodiscard]] WrittenDecimal Written(unsigned i) const noexcept {
+      return WrittenDecimal::FromBits(value[i]);
+    }
+  };
+  using Batch = std::vector<Entry>;
+
+  // Which values are spelled from their written numbers (bit 0 x, 1 y, 2
+  // z): those written as read, in the texts of a "float" output.
+  void SetSpelled() noexcept {
+    const bool fixedTexts =
+        format_.encoding == Encoding::Ascii && format_.precision == Precision::Float;
+    spelled_ = !fixedTexts ? 0u : normalize_ ? 4u : 7u;
+  }
 
   template <bool kShifted>
   void Format(Batch& batch) noexcept;  // in the format set, and empties it
@@ -79,6 +120,7 @@ class PointLineFormatter {
   double minX_ = 0.0;
   double minY_ = 0.0;
   OutputFormat format_;
+  unsigned spelled_ = 7;  // for the default format, not normalising
   BatchWorker<Batch> worker_;  // last: its thread uses the members above
 };
 

@@ -82,6 +82,22 @@ int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) no
   return 0;
 }
 
+void StartWriteback(int fd, std::uint64_t settled, std::uint64_t end) noexcept {
+#ifdef __linux__
+  if (settled > 0) {
+    (void)::sync_file_range(fd, 0, static_cast<off_t>(settled), SYNC_FILE_RANGE_WAIT_BEFORE);
+  }
+  if (end > settled) {
+    (void)::sync_file_range(fd, static_cast<off_t>(settled), static_cast<off_t>(end - settled),
+                            SYNC_FILE_RANGE_WRITE);
+  }
+#else
+  (void)fd;
+  (void)settled;
+  (void)end;
+#endif
+}
+
 ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept {
   return ::pread(fd, data, size, static_cast<off_t>(offset));
 }

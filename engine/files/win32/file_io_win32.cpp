@@ -182,6 +182,9 @@ int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) no
   return 0;
 }
 
+// No request of the kind: the flush before a file is placed waits for all.
+void StartWriteback(int, std::uint64_t, std::uint64_t) noexcept {}
+
 ssize_t ReadAt(int fd, char* data, std::size_t size, std::uint64_t offset) noexcept {
   const HANDLE file = win32::HandleOf(fd);
   const KeepPosition kept(file);
