@@ -2,7 +2,10 @@
 # Runs a test program on its own virtual X server (1024 x 768) under the
 # openbox window manager, so that windows get real frames and placement.
 # Usage: under_window_manager.sh PROGRAM [ARGUMENTS...]
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails under set -e names itself, its line and its status, so
+# that the run never ends silently.
+trap 'status=$?; echo "$(basename "$0"): line $LINENO: \"$BASH_COMMAND\" failed with status $status" >&2' ERR
 program=$1
 shift
 for tool in Xvfb openbox xprop; do

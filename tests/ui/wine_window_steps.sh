@@ -3,7 +3,10 @@
 # started in wine and used with xdotool; the outputs land beside the inputs
 # in WORK/plain and WORK/normalized.
 # Usage: wine_window_steps.sh QUARNEL_EXE WORK
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails under set -e names itself, its line and its status, so
+# that the run never ends silently.
+trap 'status=$?; echo "$(basename "$0"): line $LINENO: \"$BASH_COMMAND\" failed with status $status" >&2' ERR
 exe=$1
 work=$2
 shots=${QUARNEL_SCREENSHOTS:-}
@@ -280,5 +283,6 @@ window=$(window_named "Quarnel conversion Tool for ParaView") || fail "the windo
 close_window "after the files given"
 
 # The prefix's own processes end with this display.
-timeout 30 wineserver -w || wineserver -k
+timeout 30 wineserver -w ||
+  { echo "wine's server still ran after 30 s: stopped" >&2; wineserver -k; }
 echo "wine window steps: done"

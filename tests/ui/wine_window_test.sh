@@ -22,7 +22,10 @@
 # Usage: tests/ui/wine_window_test.sh WINDOWS_BUILD_DIR LINUX_CONVERTER
 # The wine prefix is WINEPREFIX, by default WINDOWS_BUILD_DIR/wine (made on
 # first use, which takes about a minute).
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails under set -e names itself, its line and its status, so
+# that the run never ends silently.
+trap 'status=$?; echo "$(basename "$0"): line $LINENO: \"$BASH_COMMAND\" failed with status $status" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || { echo "usage: $0 WINDOWS_BUILD_DIR LINUX_CONVERTER" >&2; exit 2; }
 build=$(cd "$1" && pwd)
@@ -44,7 +47,8 @@ fi
 # Programs of the prefix still running (started without a display, say)
 # would keep its wine server: the window's wine starts afresh on the X
 # server made below.
-timeout 60 wineserver -w || wineserver -k
+timeout 60 wineserver -w ||
+  { echo "wine's server still ran after 60 s: stopped" >&2; wineserver -k; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
