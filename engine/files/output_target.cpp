@@ -9,7 +9,10 @@ std::string RefusalOf(const OutputFolder& folder, const std::string& path) {
     case Occupant::Other: return path + " exists and is not a regular file; it was not replaced";
     case Occupant::ReadOnlyFile: return path + " is read-only";  // as cp leaves it
     case Occupant::Nothing:
-    case Occupant::ReplaceableFile: break;
+    case Occupant::ReplaceableFile:
+    // Not to be told now (an I/O error): placing the output meets it and
+    // says what it was.
+    case Occupant::Unknown: break;
   }
   return {};
 }
