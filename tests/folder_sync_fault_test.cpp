@@ -54,5 +54,30 @@ TEST(IoFault, AFolderThatCannotBeSyncedIsAProblemWithTheOutputInPlace) {
   EXPECT_EQ(testing::TemporaryFilesLeft(dir.path()), std::vector<std::string>{});
 }
 
+// The run's index names such an output with the others: it is in place.
+TEST(IoFault, TheIndexNamesAnOutputPutInPlaceWithoutItsFolderSynced) {
+  testing::TempDir dir;
+  const std::vector<std::string> paths = {dir / "a.xyz", dir / "b.xyz"};
+  WriteFile(paths[0], "1 2 3\n");
+  WriteFile(paths[1], "4 5 6\n");
+  ConvertOptions options;
+  options.format.container = Container::XmlPolyData;
+  options.index = dir / "run.vtm";
+  const auto problems = ConvertFiles(
+      paths, false,
+      [&](std::int32_t position) {
+        if (position == 1) testing::SetIoFault({Kind::FolderSyncFails, ""});
+        if (position == 0) testing::ClearIoFault();
+      },
+      options);
+  testing::ClearIoFault();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].position, 0);
+  const std::string index = ReadFile(dir / "run.vtm");
+  for (const char* name : {"\"a.vtp\"", "\"b.vtp\""}) {
+    EXPECT_NE(index.find(name), std::string::npos) << name << " in " << index;
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

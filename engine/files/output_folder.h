@@ -49,6 +49,10 @@ class OutputFolder {
 int SyncFolder(int folderFd) noexcept;
 #endif
 
+// Removes the file named `name` in `folder` (a name, not a path), relative
+// to the folder as opened; what cannot be removed is left as it is.
+void RemoveFrom(const OutputFolder& folder, const std::string& name) noexcept;
+
 // The last part of a path: its name in its folder.
 std::string NameOf(const std::string& path);
 

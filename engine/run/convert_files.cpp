@@ -269,14 +269,15 @@ class Run {
     const int placeError = output_->Place(!gaveNothing);
     if (placeError == EEXIST && gaveNothing) {
       Report(i, "gave no line; " + Untouched(outputPath));
-    } else if (files::IsPlacedWithoutSync(placeError)) {
-      Report(i, "output " + outputPath + " was put in place, but its folder could not be synced: " +
-                    ErrorText(files::SyncErrorOf(placeError)) + "; it may not outlast a power cut");
-      if (options_.onOutputWritten) options_.onOutputWritten(Position(i), outputPath);
-    } else if (placeError != 0) {
+    } else if (placeError != 0 && !files::IsPlacedWithoutSync(placeError)) {
       Report(i, "cannot put output in place at " + outputPath + ": " + ErrorText(placeError) +
                     "; " + Untouched(outputPath));
     } else {
+      // In place, though perhaps not yet lasting: the index names it too.
+      if (files::IsPlacedWithoutSync(placeError)) {
+        Report(i, "output " + outputPath + " was put in place, but its folder could not be synced: " +
+                      ErrorText(files::SyncErrorOf(placeError)) + "; it may not outlast a power cut");
+      }
       written_[i] = true;
       if (options_.onOutputWritten) options_.onOutputWritten(Position(i), outputPath);
     }

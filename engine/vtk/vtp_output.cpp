@@ -305,10 +305,9 @@ int VtpOutput::Place(bool replace) noexcept {
   }
   madePiecesFolder_ = false;  // it holds pieces now
   if (const int error = main_.PlaceAt(path_, replace); error != 0) return error;
-  for (const std::string& piece : stale) {
-    std::error_code ignored;  // one left is as before: named by nothing
-    std::filesystem::remove(files::FsPath(piece), ignored);
-  }
+  // In the pieces' folder as opened, as the new pieces were put there; one
+  // left is as before: named by nothing.
+  for (const std::string& piece : stale) files::RemoveFrom(*piecesFolderFd_, files::NameOf(piece));
   return 0;
 }
 

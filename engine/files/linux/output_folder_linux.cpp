@@ -26,4 +26,8 @@ int SyncFolder(int folderFd) noexcept {
   return errno == EBADF || errno == EINVAL ? 0 : errno;
 }
 
+void RemoveFrom(const OutputFolder& folder, const std::string& name) noexcept {
+  if (folder.IsOpen()) ::unlinkat(folder.fd(), name.c_str(), 0);
+}
+
 }  // namespace quarnel::files

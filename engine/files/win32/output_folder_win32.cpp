@@ -33,4 +33,13 @@ OutputFolder::OutputFolder(const std::string& path) {
   }
 }
 
+void RemoveFrom(const OutputFolder& folder, const std::string& name) noexcept {
+  if (!folder.IsOpen()) return;
+  try {
+    ::DeleteFileW((folder.path() + L'\\' + win32::Widen(name)).c_str());
+  } catch (...) {
+    // Out of memory for the name: the file stays.
+  }
+}
+
 }  // namespace quarnel::files
