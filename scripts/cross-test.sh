@@ -121,6 +121,11 @@ CHECK
   # link time, and the whole-process tests of POSIX signals, mounted file
   # systems and other users; the Win32 file layer has tests of its own
   # (tests/win32_files_test.cpp).
+  # One wine server for all the tests, kept running between them: left to
+  # itself it quits a few seconds after its last program, and a program
+  # started in that moment loses it ("recvmsg: Connection reset by peer").
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
   ctest --test-dir "$cross" --output-on-failure -j"$jobs" --timeout 600 -E '^fuzz_brief$'
 
 fi
@@ -129,7 +134,7 @@ fi
 cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" -j"$jobs" --target quarnel-convert gen_xyz >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ "$arch" != windows ] || wineserver -k 2>/dev/null || true' EXIT
 "$host/bench/gen_xyz" "$lines" "$work/survey.xyz"
 "$host/bench/gen_xyz" --hard "$lines" "$work/hard.xyz"
 "$host/bench/gen_xyz" --hard --seed 7 "$lines" "$work/hard_two.xyz"
@@ -171,6 +176,9 @@ done
 # an X server of its own, its outputs compared with this machine's
 # converter's.
 if [ "$arch" = windows ] && [ -f "$cross/ui/quarnel.exe" ]; then
+  # The window test starts a server of its own, on its display, and waits
+  # for it to end.
+  wineserver -k 2>/dev/null || true
   tests/ui/wine_window_test.sh "$cross" "$host/cli/quarnel-convert" || different=1
 fi
 exit $different
