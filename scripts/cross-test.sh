@@ -124,7 +124,11 @@ CHECK
   # One wine server for all the tests, kept running between them: left to
   # itself it quits a few seconds after its last program, and a program
   # started in that moment loses it ("recvmsg: Connection reset by peer").
+  # Its services start with the first program and stay with the server: a
+  # first program outside CTest starts them, so that no test's output pipe
+  # is held open by them and waited for.
   wineserver -p
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
   trap 'wineserver -k 2>/dev/null || true' EXIT
   ctest --test-dir "$cross" --output-on-failure -j"$jobs" --timeout 600 -E '^fuzz_brief$'
 
