@@ -76,6 +76,23 @@ Lines ReadAll(const std::string& bytes, std::size_t capacity = 4096, bool inBloc
   return ReadAllAt(dir / "in.xyz", capacity, inBlocks, errorText);
 }
 
+#ifndef _WIN32
+// The same through a pipe, `bytes` (at most a pipe's room) written before
+// the reader opens it.
+Lines ReadAllPiped(const std::string& bytes, std::size_t capacity, bool inBlocks,
+                   std::string* errorText) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  EXPECT_LT(bytes.size(), 65536u);
+  EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(ends[1]);
+  Lines lines = ReadAllAt("/proc/self/fd/" + std::to_string(ends[0]), capacity, inBlocks,
+                          errorText);
+  ::close(ends[0]);
+  return lines;
+}
+#endif
+
 struct CutCase {
   std::string name;
   std::string bytes;
@@ -273,7 +290,38 @@ TEST(LineReader, GzipFiles) {
       EXPECT_EQ(got.lines, c.lines);
       EXPECT_EQ(got.last, c.last);
       EXPECT_EQ(problem, c.problem);
+#ifndef _WIN32
+      // From a pipe, whose reads may wait, nothing is decompressed ahead.
+      std::string pipedProblem;
+      const Lines piped = ReadAllPiped(c.file, 2 * kMaxLineLength + 2, inBlocks, &pipedProblem);
+      EXPECT_EQ(piped.lines, c.lines);
+      EXPECT_EQ(piped.last, c.last);
+      EXPECT_EQ(pipedProblem, c.problem);
+#endif
     }
+  }
+}
+
+// A compressed file left half read (a stop, the most points) while the
+// next block is being decompressed ahead: the next file reads whole.
+TEST(LineReader, GzipFileLeftHalfReadLeavesNothingBehind) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += ManyLines();
+  testing::TempDir dir;
+  testing::WriteFile(dir / "a.xyz.gz", Gzip(text));
+  testing::WriteFile(dir / "b.xyz.gz", Members("1 2 3\n4 5 6\n", {3}));
+  LineReader reader(4096);
+  int error = 0;
+  char* line = nullptr;
+  std::size_t length = 0;
+  for (const int taken : {1, 10, 500}) {
+    ASSERT_TRUE(reader.Open((dir / "a.xyz.gz").c_str(), error));
+    for (int i = 0; i < taken; ++i) ASSERT_EQ(reader.Next(line, length), LineReader::Status::Line);
+    ASSERT_TRUE(reader.Open((dir / "b.xyz.gz").c_str(), error));
+    std::vector<std::string> lines;
+    while (reader.Next(line, length) == LineReader::Status::Line) lines.emplace_back(line, length);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 2 3", "4 5 6"})) << taken;
+    EXPECT_EQ(reader.Next(line, length), LineReader::Status::End);
   }
 }
 

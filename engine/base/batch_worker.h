@@ -39,6 +39,11 @@ class BatchWorker {
   BatchWorker& operator=(const BatchWorker&) = delete;
 
   Batch& Filling() noexcept { return *fill_; }
+  // The batch handed over last, once Drain has returned; before the first
+  // Hand, the other one. (With a worker only: without one, Hand processes
+  // the filling batch in place.)
+  Batch& Handed() noexcept { return fill_ == &batches_[0] ? batches_[1] : batches_[0]; }
+  [[nodiscard]] bool Threaded() const noexcept { return worker_.joinable(); }
 
   // Passes the filled batch on; Filling() is then the other, empty one.
   void Hand() {

@@ -206,6 +206,7 @@ bool LineReader::changed() const noexcept {
 }
 
 void LineReader::Close() noexcept {
+  if (gzip_) gzip_->Halt();  // it may be reading the file ahead
   file_.Close();
   begin_ = end_ = 0;
   eof_ = true;
@@ -372,7 +373,7 @@ bool LineReader::Sniff() noexcept {
   } catch (const std::bad_alloc&) {
     return Stop(ENOMEM, nullptr);
   }
-  gzip_->Start(head);
+  gzip_->Start(head, regular_);
   compressed_ = true;
   end_ = 0;
   return Refill();

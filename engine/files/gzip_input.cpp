@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <utility>
 
 namespace quarnel::io {
 namespace {
@@ -20,13 +22,33 @@ uInt ZlibSize(std::size_t size) noexcept {
 }  // namespace
 
 GzipInput::GzipInput(std::size_t capacity)
-    : input_(std::make_unique_for_overwrite<unsigned char[]>(capacity)), capacity_(capacity) {
+    : input_(std::make_unique_for_overwrite<unsigned char[]>(capacity)),
+      capacity_(capacity),
+      worker_(
+          [this](Block& block) {
+            block.result = Inflate(fd_, {block.text.get(), capacity_}, cancel_, block.bytesRead);
+          },
+          std::thread::hardware_concurrency() > 1) {
+  if (worker_.Threaded()) {
+    worker_.Filling().text = std::make_unique_for_overwrite<char[]>(capacity);
+    worker_.Handed().text = std::make_unique_for_overwrite<char[]>(capacity);
+  }
   if (inflateInit2(&stream_, kGzipOnly) != Z_OK) throw std::bad_alloc();
 }
 
-GzipInput::~GzipInput() { inflateEnd(&stream_); }
+GzipInput::~GzipInput() {
+  Halt();
+  inflateEnd(&stream_);
+}
 
-void GzipInput::Start(std::span<const char> head) noexcept {
+void GzipInput::Halt() noexcept {
+  worker_.Drain();
+  handed_ = false;
+  taking_ = nullptr;
+}
+
+void GzipInput::Start(std::span<const char> head, bool ahead) noexcept {
+  Halt();
   inflateReset(&stream_);
   const std::size_t size = std::min(head.size(), capacity_);
   std::memcpy(input_.get(), head.data(), size);
@@ -37,6 +59,7 @@ void GzipInput::Start(std::span<const char> head) noexcept {
   failed_ = false;
   error_ = 0;
   fault_ = nullptr;
+  ahead_ = ahead && worker_.Threaded();
 }
 
 std::ptrdiff_t GzipInput::Fail(int error, const char* fault, std::ptrdiff_t produced) noexcept {
@@ -48,6 +71,45 @@ std::ptrdiff_t GzipInput::Fail(int error, const char* fault, std::ptrdiff_t prod
 
 std::ptrdiff_t GzipInput::Read(int fd, std::span<char> out, const CancelFlag* cancel,
                                std::uint64_t& bytesRead) noexcept {
+  if (!ahead_) return Inflate(fd, out, cancel, bytesRead);
+  fd_ = fd;
+  cancel_ = cancel;
+  if (taking_ == nullptr ||
+      (taking_->result > 0 && taking_->taken == static_cast<std::size_t>(taking_->result))) {
+    taking_ = &NextBlock();
+  }
+  Block& block = *taking_;
+  // The end and a failure are told again to whoever asks on.
+  if (block.result <= 0) return block.result;
+  bytesRead += std::exchange(block.bytesRead, 0);
+  const std::size_t n =
+      std::min(out.size(), static_cast<std::size_t>(block.result) - block.taken);
+  std::memcpy(out.data(), block.text.get() + block.taken, n);
+  block.taken += n;
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+void GzipInput::HandBlock() {
+  Block& block = worker_.Filling();
+  block.taken = 0;
+  block.bytesRead = 0;
+  worker_.Hand();
+  handed_ = true;
+}
+
+// The block decompressed ahead, once it is whole; the one after it is
+// started before it is handed out, unless it ended the data.
+GzipInput::Block& GzipInput::NextBlock() {
+  if (!handed_) HandBlock();
+  worker_.Drain();
+  handed_ = false;
+  Block& ready = worker_.Handed();
+  if (ready.result > 0) HandBlock();
+  return ready;
+}
+
+std::ptrdiff_t GzipInput::Inflate(int fd, std::span<char> out, const CancelFlag* cancel,
+                                  std::uint64_t& bytesRead) noexcept {
   if (failed_) return -1;
   stream_.next_out = reinterpret_cast<Bytef*>(out.data());
   stream_.avail_out = ZlibSize(out.size());
