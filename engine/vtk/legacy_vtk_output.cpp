@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "carried_values.h"
 #include "output_stream.h"
@@ -87,8 +88,8 @@ bool LegacyVtkOutput::Begin(const std::string& path) {
 // scalars do.
 bool LegacyVtkOutput::BeginStream() {
   std::error_code error;
-  folder_ = std::filesystem::temp_directory_path(error).string();
-  if (error) folder_ = ".";
+  std::string temp = std::filesystem::temp_directory_path(error).string();
+  folder_ = error ? std::string(".") : std::move(temp);
   outputFolder_.emplace(folder_);
   points_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
   scalars_ = files::AnonymousFile(*outputFolder_, files::AnonymousFile::Kind::Staging);
