@@ -87,6 +87,11 @@ EXPORTS = {
     # and is not carried twice.
     "paraview_save_data.csv": Meant(
         [(6.00417, 50.1792, 529.0), (6.00833, 50.1792, 531.5), (6.00417, 50.175, 527.25)]),
+    # The same with an array of the user's named as a height: ParaView's
+    # coordinates are the points', the array is carried.
+    "paraview_elevation_array.csv": Meant(
+        [(6.00417, 50.1792, 0.0), (6.00833, 50.1792, 0.0), (6.00417, 50.175, 0.0)],
+        {"elevation": one(529.0, 531.5, 527.25)}),
     # gpsbabel's unicsv waypoints: latitude before longitude, a quoted name
     # holding a comma, no altitude.
     "gpsbabel_unicsv.csv": Meant(
@@ -137,6 +142,12 @@ EXPORTS = {
     "cube_corner.off": Meant(
         [(10.0, 20.0, 30.0), (12.5, 20.0, 30.0), (12.5, 22.5, 30.0), (10.0, 22.5, 30.0),
          (10.0, 20.0, 32.5), (12.5, 20.0, 32.5), (10.0, 22.5, 32.5)]),
+    # MeshLab's OBJ: more vertices than the head is judged by, colours
+    # after them, then faces of three vertex numbers each, which are no
+    # points.
+    "meshlab_terrain.obj": Meant(
+        [(10 + 0.5 * i, 20 + 0.25 * j, 100 + 0.125 * (i + j))
+         for j in range(8) for i in range(9)]),
     # Every atom of both frames.
     "water_frames.xyz": Meant(
         [(0.0, 0.0, 0.1173), (0.0, 0.7572, -0.4692), (0.0, -0.7572, -0.4692),

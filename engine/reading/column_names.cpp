@@ -62,6 +62,14 @@ ColumnRole RoleOfName(std::string_view name) {
   return ColumnRole::None;
 }
 
+int ParaViewPointAxis(std::string_view name) {
+  const std::string bare = BareName(name);
+  if (bare.size() != 8 || !bare.starts_with("points:") || bare[7] < '0' || bare[7] > '2') {
+    return -1;
+  }
+  return bare[7] - '0';
+}
+
 std::string ArrayNameOf(std::string_view name) {
   while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.remove_prefix(1);
   while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.remove_suffix(1);

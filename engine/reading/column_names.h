@@ -28,6 +28,10 @@ enum class ColumnRole : unsigned char {
 // and a unit in brackets or parentheses aside ("Easting (m)", "X [m]").
 ColumnRole RoleOfName(std::string_view name);
 
+// 0, 1 or 2 for the columns ParaView's "Save Data" names its points'
+// coordinates by ("Points:0", "Points:1", "Points:2"); -1 for any other.
+int ParaViewPointAxis(std::string_view name);
+
 // The name as a VTK array name: letters, digits, '_', '-' and '.' kept,
 // every other byte '_'; empty when nothing is left.
 std::string ArrayNameOf(std::string_view name);

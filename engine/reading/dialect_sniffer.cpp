@@ -269,6 +269,20 @@ class Decision {
       d.z = at[2];
       return true;
     }
+    // ParaView's own coordinates are the points' whatever the other
+    // columns are called ("elevation" is an array of the user's there).
+    std::array<int, 3> saved{-1, -1, -1};
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      const int axis = ParaViewPointAxis(names_[c]);
+      const int column = static_cast<int>(c);
+      if (axis >= 0 && Numeric(column)) saved[static_cast<std::size_t>(axis)] = column;
+    }
+    if (std::ranges::none_of(saved, [](int c) { return c < 0; })) {
+      d.x = saved[0];
+      d.y = saved[1];
+      d.z = saved[2];
+      return true;
+    }
     int x = -1, y = -1, z = -1;
     for (std::size_t c = 0; c < names_.size(); ++c) {
       const ColumnRole role = RoleOfName(names_[c]);

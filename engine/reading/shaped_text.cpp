@@ -561,6 +561,87 @@ std::optional<ShapedHead> RecogniseMolecule(std::span<const std::string_view> li
   return head;
 }
 
+// Wavefront OBJ: statements a keyword each, "v x y z" the vertices, "#"
+// comments. A file is one when every line seen is a comment or a statement
+// that fits and some are vertices: from the first lines a coded point list
+// ("v 1 2 3" throughout) cannot be told from the vertices that come first
+// in an OBJ file, but a list's other codes do not fit as statements later
+// ("g 1.5 2.5 3.5"), so they are counted and told, never dropped unseen.
+enum class ObjLine : unsigned char { Vertex, Other, Misfit };
+
+// A face's, line's or point's vertex reference: "3", "-1", "3/1", "3//2",
+// "3/1/2".
+bool IsVertexReference(std::string_view word) noexcept {
+  std::size_t parts = 0;
+  std::size_t i = 0;
+  for (;;) {
+    const bool negative = i < word.size() && word[i] == '-';
+    if (negative) ++i;
+    const std::size_t digits = i;
+    while (i < word.size() && IsDigit(word[i])) ++i;
+    const bool empty = i == digits;
+    // Only a texture coordinate's place may be empty ("3//2").
+    if (empty && (negative || parts != 1)) return false;
+    ++parts;
+    if (i == word.size()) return parts <= 3;
+    if (word[i] != '/' || parts == 3) return false;
+    ++i;
+  }
+}
+
+// The point of a vertex line "v x y z", which may carry a weight or a
+// colour after them.
+std::optional<ShapedPoint> ObjVertexOf(const std::vector<std::string_view>& words) {
+  if (words.size() < 4 || words.size() > 7) return std::nullopt;
+  double values[6];
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    const std::optional<double> value = NumberOf(words[k]);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    values[k - 1] = *value;
+  }
+  return ShapedPoint{values[0], values[1], values[2]};
+}
+
+ObjLine ObjLineOf(const std::vector<std::string_view>& words) {
+  if (words.empty() || words[0].starts_with('#')) return ObjLine::Other;
+  const std::string_view keyword = words[0];
+  const auto rest = std::span(words).subspan(1);
+  const auto allNumbers = [&] {
+    return std::all_of(rest.begin(), rest.end(),
+                       [](std::string_view w) { return NumberOf(w).has_value(); });
+  };
+  if (keyword == "v") return ObjVertexOf(words) ? ObjLine::Vertex : ObjLine::Misfit;
+  if (keyword == "vn" || keyword == "vt" || keyword == "vp") {
+    return !rest.empty() && rest.size() <= 4 && allNumbers() ? ObjLine::Other : ObjLine::Misfit;
+  }
+  if (keyword == "f" || keyword == "l" || keyword == "p") {
+    return !rest.empty() && std::all_of(rest.begin(), rest.end(), IsVertexReference)
+               ? ObjLine::Other
+               : ObjLine::Misfit;
+  }
+  // Statements of names and settings: a point's numbers after them are a
+  // coded point, not a name.
+  constexpr std::array<std::string_view, 10> kNamed = {
+      "o", "g", "s", "mg", "usemtl", "mtllib", "maplib", "usemap", "lod", "shadow_obj"};
+  if (std::find(kNamed.begin(), kNamed.end(), keyword) != kNamed.end()) {
+    return rest.size() >= 3 && allNumbers() ? ObjLine::Misfit : ObjLine::Other;
+  }
+  return ObjLine::Misfit;
+}
+
+std::optional<ShapedHead> RecogniseObj(std::span<const std::string_view> lines) {
+  bool vertex = false;
+  for (const std::string_view line : lines) {
+    switch (ObjLineOf(Split(line))) {
+      case ObjLine::Vertex: vertex = true; break;
+      case ObjLine::Other: break;
+      case ObjLine::Misfit: return std::nullopt;
+    }
+  }
+  if (!vertex) return std::nullopt;
+  return Shaped(TextShape::Obj, "a Wavefront OBJ mesh");
+}
+
 // WKT: a geometry keyword, an optional Z, M or ZM (apart or joined), then
 // EMPTY or "(" with coordinates or nested parts.
 bool IsWkt(std::string_view line) noexcept {
@@ -642,6 +723,7 @@ std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept {
     case TextShape::Off:
     case TextShape::Molecule:
       return head.layout.items;
+    case TextShape::Obj:  // no count ahead
     case TextShape::PointList:
     case TextShape::Refused:
       break;
@@ -680,6 +762,7 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
   if (IsEsriHeadLine(lines[first])) return RecogniseEsri(lines, first, wholeFile);
   if (IsWkt(opening)) return Refused("WKT geometry", "it is geometry in well-known text");
   if (std::optional<ShapedHead> molecule = RecogniseMolecule(lines, first)) return *molecule;
+  if (std::optional<ShapedHead> obj = RecogniseObj(lines)) return *obj;
   return {};
 }
 
@@ -714,6 +797,9 @@ ShapedBody::ShapedBody(const ShapedHead& head)
       remaining_ = frameItems_ = layout_.items;
       stage_ = Stage::Items;
       break;
+    case TextShape::Obj:
+      stage_ = Stage::Items;
+      break;
     case TextShape::PointList:
     case TextShape::Refused:
       break;
@@ -731,6 +817,8 @@ bool ShapedBody::Take(std::string_view line, std::vector<ShapedPoint>& points,
       return TakeVertexLine(line, points, attributes);
     case TextShape::Molecule:
       return TakeFrameLine(line, points);
+    case TextShape::Obj:
+      return TakeObjLine(line, points);
     case TextShape::PointList:
     case TextShape::Refused:
       break;
@@ -845,6 +933,20 @@ bool ShapedBody::TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& 
   return false;
 }
 
+bool ShapedBody::TakeObjLine(std::string_view line, std::vector<ShapedPoint>& points) {
+  SplitInto(line, tokens_);
+  switch (ObjLineOf(tokens_)) {
+    case ObjLine::Vertex:
+      points.push_back(*ObjVertexOf(tokens_));
+      return true;
+    case ObjLine::Other:
+      return true;
+    case ObjLine::Misfit:
+      break;
+  }
+  return false;
+}
+
 bool ShapedBody::done() const noexcept { return stage_ == Stage::Done; }
 
 std::string ShapedBody::Finish() const {
@@ -871,6 +973,8 @@ std::string ShapedBody::Finish() const {
     case TextShape::Off:
       return "it ends after " + std::to_string(layout_.items - remaining_) + " of " +
              std::to_string(layout_.items) + " vertices";
+    case TextShape::Obj:
+      return {};
     case TextShape::Molecule:
       if (remaining_ == 0) return {};
       return "it ends after " + std::to_string(frameItems_ - remaining_) + " of " +

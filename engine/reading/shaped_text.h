@@ -1,5 +1,6 @@
 // Text files whose points are not a plain list of lines: grids (ESRI ASCII,
-// Surfer 6 text), ASCII PLY and OFF meshes, molecule XYZ files. Their head
+// Surfer 6 text), ASCII PLY, OFF and Wavefront OBJ meshes, molecule XYZ
+// files. Their head
 // is recognised from the first lines of a file, and their body read line by
 // line into points, as ParaView's readers of these formats place them.
 // Binary PLY, WKT geometry and binary data are recognised too, to be refused
@@ -25,6 +26,7 @@ enum class TextShape : unsigned char {
   SurferGrid,  // Surfer 6 text grid ("DSAA")
   Ply,         // ASCII PLY
   Off,         // OFF / COFF / NOFF / CNOFF (and their ST variants) text meshes
+  Obj,         // Wavefront OBJ: the "v" lines are the points
   Molecule,    // molecule XYZ, one frame or several
   Refused,     // recognised, but not points: binary PLY or OFF, WKT geometry, binary data
 };
@@ -37,7 +39,7 @@ inline constexpr std::size_t kShapeLookLines = 64;
 struct ShapedHead {
   TextShape shape = TextShape::PointList;
   // For messages: "an ESRI ASCII grid", "a Surfer grid", "an ASCII PLY mesh",
-  // "an OFF mesh", "a molecule XYZ file", "a binary PLY file", "WKT geometry", ...
+  // "an OFF mesh", "a Wavefront OBJ mesh", "a molecule XYZ file", "a binary PLY file", "WKT geometry", ...
   std::string name;
   // Non-empty: the file is refused with this text, which tells why ("its head
   // gives no cellsize"). Always non-empty for shape Refused.
@@ -108,13 +110,16 @@ class ShapedBody {
   // line the cells that fit still give their points, and a cell that is no
   // number keeps its place (the cells after it stay where they are), unless
   // the line holds no number at all. Grid cells equal to NODATA_value, Surfer
-  // blanks and cells at NaN or infinity give no point and are no fault.
+  // blanks and cells at NaN or infinity give no point and are no fault. An
+  // OBJ line other than a vertex gives no point; it does not fit when it is
+  // no OBJ statement, or numbers stand where the statement has none (a
+  // list of coded points, "g 1.5 2.5 3.5").
   bool Take(std::string_view line, std::vector<ShapedPoint>& points,
             std::vector<double>& attributes);
 
   // Whether the lines from here on give no more points (PLY and OFF: all
   // vertices read; a grid: all cells read). Never for a molecule file, whose
-  // frames go on to its end.
+  // frames go on to its end, nor for an OBJ file, whose vertices may.
   [[nodiscard]] bool done() const noexcept;
 
   // After the last line: what the body lacks of what the head promised ("it
@@ -128,6 +133,7 @@ class ShapedBody {
   bool TakeVertexLine(std::string_view line, std::vector<ShapedPoint>& points,
                       std::vector<double>& attributes);
   bool TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& points);
+  bool TakeObjLine(std::string_view line, std::vector<ShapedPoint>& points);
 
   TextShape shape_;
   ShapedHead::Layout layout_;
