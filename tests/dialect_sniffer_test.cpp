@@ -78,6 +78,9 @@ const SniffCase kCases[] = {
     {"ParaView's colours", "\"Z_Value\",\"RGB:0\",\"RGB:1\",\"RGB:2\",\"Points:0\",\"Points:1\",\"Points:2\"\n"
      "7,255,0,10,1,2,7\n8,0,128,255,4,5,8\n",
      FieldSeparator::Comma, false, 1, 4, 5, 6, "RGB:C123"},
+    // A named z column read though most of its fields are empty.
+    {"z empty on most lines", "x\ty\tz\n1\t2\t\n4\t5\t6\n7\t8\t\n", FieldSeparator::Plain, false, 1,
+     0, 1, 2, ""},
     // The user's arrays keep their names, even those of an axis.
     {"ParaView's Save Data with an elevation array",
      "\"elevation\",\"x\",\"Points:0\",\"Points:1\",\"Points:2\"\n7,9,1,2,7\n8,9,4,5,8\n",

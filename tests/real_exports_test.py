@@ -160,6 +160,9 @@ EXPORTS = {
     "notepad_utf16.txt": Meant([(356200.5, 6120400.5, 12.5), (356210.75, 6120405.5, -3.25)]),
     "quoted_fields.csv": Meant(
         [(1.5, 2.5, 3.5), (1.75, 2.5, 3.25), (2.0, 2.75, 3.0)], {"class": one(2, 6, 2)}),
+    # A survey list whose heights are missing on most lines: the heights
+    # there are are not laid at z = 0 with the rest; the file is told.
+    "spreadsheet_missing_heights.csv": Refused("3 of its 5 data lines do not fit"),
     # A GNSS survey with projected and geographic positions side by side:
     # two x and two y columns, which only the user can choose between.
     "gnss_two_positions.csv": Refused("--columns"),

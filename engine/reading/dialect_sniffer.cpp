@@ -251,6 +251,12 @@ class Decision {
 
  private:
   bool Numeric(int c) const { return std::ranges::find(r_.numericColumns, c) != r_.numericColumns.end(); }
+  bool AnyNumberIn(int c) const {
+    const auto at = static_cast<std::size_t>(c);
+    return std::ranges::any_of(r_.lines, [at](const CutLine& line) {
+      return !line.skipped && at < line.values.size() && IsNumeric(line.values[at]);
+    });
+  }
 
   bool ChooseAxes() {
     TextDialect& d = out_.dialect;
@@ -302,7 +308,10 @@ class Decision {
     if (x >= 0 && y >= 0 && Numeric(x) && Numeric(y)) {
       d.x = x;
       d.y = y;
-      d.z = z >= 0 && Numeric(z) ? z : -1;
+      // A z column named in the header is read even where most of the
+      // sample's z fields are empty or text: those lines are skipped and
+      // told, never every point laid at z = 0 with the heights there are.
+      d.z = z >= 0 && (Numeric(z) || AnyNumberIn(z)) ? z : -1;
       out_.noZ = d.z < 0;
       return true;
     }
