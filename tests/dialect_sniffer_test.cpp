@@ -81,6 +81,8 @@ const SniffCase kCases[] = {
     // A named z column read though most of its fields are empty.
     {"z empty on most lines", "x\ty\tz\n1\t2\t\n4\t5\t6\n7\t8\t\n", FieldSeparator::Plain, false, 1,
      0, 1, 2, ""},
+    {"x empty on most lines", "x,y,z,id\n,2,3,1\n,5,6,2\n7,8,9,3\n", FieldSeparator::Comma, false, 1,
+     0, 1, 2, "id:S3"},
     // The user's arrays keep their names, even those of an axis.
     {"ParaView's Save Data with an elevation array",
      "\"elevation\",\"x\",\"Points:0\",\"Points:1\",\"Points:2\"\n7,9,1,2,7\n8,9,4,5,8\n",
@@ -123,6 +125,11 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
   EXPECT_EQ(byName.dialect.x, 2);
   EXPECT_EQ(byName.dialect.y, 1);
   EXPECT_EQ(byName.dialect.z, 0);
+
+  // A named x without a number is not replaced by the next numeric column.
+  EXPECT_NE(Sniff("x,y,z,id\n,2,3,1\n,5,6,2\n").problem.find("'x' as x, but that column holds no "
+                                                               "numbers"),
+            std::string::npos);
 
   ReadingChoices missing;
   missing.columns = {"a", "b", "c"};

@@ -303,15 +303,25 @@ class Decision {
                        "; choose with --columns X,Y,Z";
         return false;
       }
-      if (axis < 0) axis = column;
+      if (axis < 0 || (!Numeric(axis) && Numeric(column))) axis = column;
     }
-    if (x >= 0 && y >= 0 && Numeric(x) && Numeric(y)) {
+    // Named columns are read even where most of the sample's fields in
+    // them are empty or text: those lines are skipped and told. Other
+    // columns are never taken for them, and a height there is never laid
+    // at z = 0.
+    const auto holdsNumbers = [this](int c) { return Numeric(c) || AnyNumberIn(c); };
+    if (x >= 0 && y >= 0 && !(holdsNumbers(x) && holdsNumbers(y)) &&
+        r_.numericColumns.size() >= 3) {
+      const int empty = holdsNumbers(x) ? y : x;
+      out_.problem = "its header names " + Quoted(names_[static_cast<std::size_t>(empty)]) +
+                     (empty == x ? " as x" : " as y") +
+                     ", but that column holds no numbers; choose with --columns X,Y,Z";
+      return false;
+    }
+    if (x >= 0 && y >= 0 && holdsNumbers(x) && holdsNumbers(y)) {
       d.x = x;
       d.y = y;
-      // A z column named in the header is read even where most of the
-      // sample's z fields are empty or text: those lines are skipped and
-      // told, never every point laid at z = 0 with the heights there are.
-      d.z = z >= 0 && (Numeric(z) || AnyNumberIn(z)) ? z : -1;
+      d.z = z >= 0 && holdsNumbers(z) ? z : -1;
       out_.noZ = d.z < 0;
       return true;
     }
