@@ -148,6 +148,15 @@ EXPORTS = {
     "meshlab_terrain.obj": Meant(
         [(10 + 0.5 * i, 20 + 0.25 * j, 100 + 0.125 * (i + j))
          for j in range(8) for i in range(9)]),
+    # Leica Cyclone's PTX of two scans: each placed by its registration
+    # (the second turned a quarter about z: x' = -y + 1010, y' = x + 2010),
+    # the directions without a return (0 0 0) left out; the intensity and
+    # colours carried.
+    "cyclone_two_scans.ptx": Meant(
+        [(1001.75, 1997.75, 50.75), (1003.0, 1998.0, 51.125), (1004.25, 2004.75, 49.5),
+         (999.5, 2000.75, 52.0), (1007.5, 2011.5, 50.0)],
+        {"intensity": one(0.412, 0.394, 0.5, 0.25, 0.6),
+         "RGB": [(128, 64, 32), (130, 66, 34), (255, 255, 255), (0, 0, 0), (10, 20, 30)]}),
     # Every atom of both frames.
     "water_frames.xyz": Meant(
         [(0.0, 0.0, 0.1173), (0.0, 0.7572, -0.4692), (0.0, -0.7572, -0.4692),

@@ -196,6 +196,32 @@ const FormatCase kFormatCases[] = {
      "\nf 1 2 1\n",
      S::Obj, 0,
      {{10.5, 20.25, 3}, {11.5, 21.25, 4}}},
+    // Two Leica PTX scans: the first moved by its registration, a direction
+    // without a return (0 0 0) left out; the second turned a quarter about
+    // z as well: x' = -y + 10, y' = x + 20.
+    {"PtxTwoScans",
+     "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
+     "1 0 0 0\n0 1 0 0\n0 0 1 0\n100 200 300.5 1\n"
+     "0.5 0.25 0.125 0.75\n0 0 0 0.5\n-1.5 2 3 0.25\n1e-3 0 0 1\n"
+     "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
+     "0 1 0 0\n-1 0 0 0\n0 0 1 0\n10 20 30 1\n"
+     "1 2 3 0.5\n",
+     S::Ptx, 0,
+     {{100.5, 200.25, 300.625}, {98.5, 202, 303.5}, {100.001, 200, 300.5}, {8, 21, 33}},
+     {"intensity"}, {0.75, 0.25, 1, 0.5}},
+    {"PtxColours",
+     "1\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n"
+     "1 2 3 0.5 255 128 0\n4 5 6 0.25 0 0 255\n",
+     S::Ptx, 0,
+     {{1, 2, 3}, {4, 5, 6}},
+     {"intensity", "red", "green", "blue"}, {0.5, 255, 128, 0, 0.25, 0, 0, 255}},
+    // A point line of another width, and a scan cut short.
+    {"PtxWrongWidthAndShort",
+     "3\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n"
+     "1 2 3 0.5\n4 5 6\n",
+     S::Ptx, 0,
+     {{1, 2, 3}},
+     {"intensity"}, {0.5}, 1, "it ends after 2 of 3 points of scan 1"},
     // Extended XYZ: more columns after x y z, three-letter labels.
     {"MoleculeExtended",
      "2\nLattice=\"5 0 0 0 5 0 0 0 5\" Properties=species:S:1:pos:R:3:forces:R:3\n"
@@ -362,6 +388,10 @@ const HeadCase kHeadCases[] = {
      "only OFF text files are read"},
     {"OffFourDimensions", "4OFF\n1 0 0\n1 2 3 1\n", S::Off, "an OFF mesh",
      "its vertices have other than three coordinates (4OFF, nOFF)"},
+    {"PtxFivePointValues",
+     "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n1 2 3 4 5\n",
+     S::Ptx, "a Leica PTX scan",
+     "its first point line holds 5 values, not x y z intensity and perhaps red green blue"},
     {"WktPointZ", "POINT Z (1 2 3)\n", S::Refused, "WKT geometry",
      "it is geometry in well-known text"},
     {"WktJoinedDimension", "linestringzm(0 0 0 0, 1 1 1 1)\n", S::Refused, "WKT geometry",
@@ -431,6 +461,9 @@ const ListCase kListCases[] = {
     // Coded points: a code that is no OBJ statement, or one with a
     // point's numbers, makes it no OBJ file.
     {"CodedPoints", "v 1 2 3\ng 4.5 5.5 6.5\n"},
+    // Two counts and lines of numbers, but no registration matrix.
+    {"TwoCountsThenPoints",
+     "2\n2\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 5\n0 1 0 0\n0 0 1 0\n0 0 0 1\n1 2 3 4\n"},
     {"CodedPointsOtherCodes", "v 1 2 3\ntree 4 5 6\n"},
     {"CapitalV", "V 1 2 3\nV 4 5 6\n"},
 };

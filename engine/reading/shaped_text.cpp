@@ -32,6 +32,18 @@ double GridCoordinate(double origin, double index, double step) noexcept {
   return FusedMultiplyAdd(index, step, origin);
 }
 
+// One coordinate of a scan's point in the registered frame: the point, a
+// row, times the registration matrix's column `c` for that coordinate, plus
+// its translation: ((x * c0 + y * c1) + z * c2) + c3, each product and sum
+// rounded once (the first product has -0 added, which leaves every product
+// as it is, -0 included).
+double RegisteredCoordinate(double x, double y, double z, const std::array<double, 4>& c) noexcept {
+  double sum = FusedMultiplyAdd(x, c[0], -0.0);
+  sum = FusedMultiplyAdd(y, c[1], sum);
+  sum = FusedMultiplyAdd(z, c[2], sum);
+  return FusedMultiplyAdd(1.0, sum, c[3]);
+}
+
 // The distance between neighbouring nodes of `nodes` (at least 2) from lo to
 // hi: (hi - lo) / (nodes - 1), rounded twice: the subtraction, then the
 // division. nodes - 1 is below 2^53, so exact as a double.
@@ -561,6 +573,63 @@ std::optional<ShapedHead> RecogniseMolecule(std::span<const std::string_view> li
   return head;
 }
 
+// Leica PTX: each scan a head of ten lines (columns, rows, the scanner's
+// position and axes, three numbers each, then a 4 x 4 registration matrix
+// whose last column is 0 0 0 1), then columns x rows point lines "x y z
+// intensity" or with "red green blue" after them, in the scanner's frame.
+// Points are placed in the registered frame; "0 0 0" marks a direction
+// without a return, which gives no point.
+constexpr std::size_t kScanHeadLines = 10;
+
+// The numbers of a line when it holds exactly `count` finite numbers.
+std::optional<std::vector<double>> FiniteNumbers(std::string_view line, std::size_t count) {
+  const std::vector<std::string_view> words = Split(line);
+  if (words.size() != count) return std::nullopt;
+  std::vector<double> values;
+  for (const std::string_view word : words) {
+    const std::optional<double> value = NumberOf(word);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    values.push_back(*value);
+  }
+  return values;
+}
+
+std::optional<ShapedHead> RecognisePtx(std::span<const std::string_view> lines,
+                                       std::size_t first) {
+  if (lines.size() < first + kScanHeadLines) return std::nullopt;
+  const std::vector<std::string_view> columns = Split(lines[first]);
+  const std::vector<std::string_view> rows = Split(lines[first + 1]);
+  if (columns.size() != 1 || rows.size() != 1) return std::nullopt;
+  const Count c = CountOf(columns[0]);
+  const Count r = CountOf(rows[0]);
+  if (c.kind != CountKind::Count || r.kind != CountKind::Count) return std::nullopt;
+  for (std::size_t k = 2; k < 6; ++k) {
+    if (!FiniteNumbers(lines[first + k], 3)) return std::nullopt;
+  }
+  for (std::size_t k = 6; k < kScanHeadLines; ++k) {
+    const std::optional<std::vector<double>> row = FiniteNumbers(lines[first + k], 4);
+    if (!row || (*row)[3] != (k == kScanHeadLines - 1 ? 1.0 : 0.0)) return std::nullopt;
+  }
+  ShapedHead head = Shaped(TextShape::Ptx, "a Leica PTX scan");
+  head.headLines = first;
+  if (c.value != 0 && r.value > kMaxCount / c.value) {
+    return Failed(std::move(head), "its first scan's size is too large to be read");
+  }
+  head.layout.items = c.value * r.value;
+  head.layout.minValues = 4;
+  if (first + kScanHeadLines < lines.size()) {
+    const std::size_t values = Split(lines[first + kScanHeadLines]).size();
+    if (values != 4 && values != 7) {
+      return Failed(std::move(head), "its first point line holds " + std::to_string(values) +
+                                         " values, not x y z intensity and perhaps red green blue");
+    }
+    head.layout.minValues = values;
+  }
+  head.attributes = {"intensity"};
+  if (head.layout.minValues == 7) head.attributes.insert(head.attributes.end(), {"red", "green", "blue"});
+  return head;
+}
+
 // Wavefront OBJ: statements a keyword each, "v x y z" the vertices, "#"
 // comments. A file is one when every line seen is a comment or a statement
 // that fits and some are vertices: from the first lines a coded point list
@@ -722,6 +791,7 @@ std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept {
     case TextShape::Ply:
     case TextShape::Off:
     case TextShape::Molecule:
+    case TextShape::Ptx:
       return head.layout.items;
     case TextShape::Obj:  // no count ahead
     case TextShape::PointList:
@@ -761,6 +831,7 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
   if (LooksBinary(lines)) return Refused("binary data", "it is not text");
   if (IsEsriHeadLine(lines[first])) return RecogniseEsri(lines, first, wholeFile);
   if (IsWkt(opening)) return Refused("WKT geometry", "it is geometry in well-known text");
+  if (std::optional<ShapedHead> scan = RecognisePtx(lines, first)) return *scan;
   if (std::optional<ShapedHead> molecule = RecogniseMolecule(lines, first)) return *molecule;
   if (std::optional<ShapedHead> obj = RecogniseObj(lines)) return *obj;
   return {};
@@ -800,6 +871,9 @@ ShapedBody::ShapedBody(const ShapedHead& head)
     case TextShape::Obj:
       stage_ = Stage::Items;
       break;
+    case TextShape::Ptx:
+      stage_ = Stage::ScanHead;
+      break;
     case TextShape::PointList:
     case TextShape::Refused:
       break;
@@ -819,6 +893,8 @@ bool ShapedBody::Take(std::string_view line, std::vector<ShapedPoint>& points,
       return TakeFrameLine(line, points);
     case TextShape::Obj:
       return TakeObjLine(line, points);
+    case TextShape::Ptx:
+      return TakeScanLine(line, points, attributes);
     case TextShape::PointList:
     case TextShape::Refused:
       break;
@@ -928,6 +1004,7 @@ bool ShapedBody::TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& 
       return true;
     case Stage::Done:
     case Stage::SkipLines:
+    case Stage::ScanHead:
       break;
   }
   return false;
@@ -945,6 +1022,73 @@ bool ShapedBody::TakeObjLine(std::string_view line, std::vector<ShapedPoint>& po
       break;
   }
   return false;
+}
+
+bool ShapedBody::TakeScanLine(std::string_view line, std::vector<ShapedPoint>& points,
+                              std::vector<double>& attributes) {
+  SplitInto(line, tokens_);
+  if (tokens_.empty()) return true;  // blank lines between scans
+  if (stage_ == Stage::ScanHead) return TakeScanHeadLine();
+  if (--remaining_ == 0) {
+    stage_ = Stage::ScanHead;
+    scanHeadLine_ = 0;
+    ++frame_;
+  }
+  if (tokens_.size() != layout_.minValues) return false;
+  values_.clear();
+  for (const std::string_view word : tokens_) {
+    const std::optional<double> value = NumberOf(word);
+    if (!value || !std::isfinite(*value)) return false;
+    values_.push_back(*value);
+  }
+  const double x = values_[0];
+  const double y = values_[1];
+  const double z = values_[2];
+  if (x == 0 && y == 0 && z == 0) return true;  // no return in that direction
+  points.push_back({RegisteredCoordinate(x, y, z, registration_[0]),
+                    RegisteredCoordinate(x, y, z, registration_[1]),
+                    RegisteredCoordinate(x, y, z, registration_[2])});
+  attributes.insert(attributes.end(), values_.begin() + 3, values_.end());
+  return true;
+}
+
+// A line of a scan's head, in tokens_; the scan's points follow its last.
+bool ShapedBody::TakeScanHeadLine() {
+  const std::size_t at = scanHeadLine_++;
+  if (at < 2) {
+    const Count count = tokens_.size() == 1 ? CountOf(tokens_[0]) : Count{CountKind::NotCount, 0};
+    if (count.kind != CountKind::Count) {
+      scanHeadLine_ = 0;  // no head starts here
+      return false;
+    }
+    if (at == 0) {
+      scanColumns_ = count.value;
+    } else if (scanColumns_ != 0 && count.value > kMaxCount / scanColumns_) {
+      scanHeadLine_ = 0;
+      return false;
+    } else {
+      remaining_ = frameItems_ = scanColumns_ * count.value;
+    }
+    return true;
+  }
+  const std::size_t values = at < 6 ? 3 : 4;
+  bool fits = tokens_.size() == values;
+  if (fits && at >= 6) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::optional<double> value = NumberOf(tokens_[k]);
+      fits = fits && value && std::isfinite(*value);
+      if (fits) registration_[k][at - 6] = *value;
+    }
+  }
+  if (at + 1 == kScanHeadLines) {
+    scanHeadLine_ = 0;
+    if (remaining_ > 0) {
+      stage_ = Stage::Items;
+    } else {
+      ++frame_;  // a scan without points: the next head is the next scan's
+    }
+  }
+  return fits;
 }
 
 bool ShapedBody::done() const noexcept { return stage_ == Stage::Done; }
@@ -975,6 +1119,13 @@ std::string ShapedBody::Finish() const {
              std::to_string(layout_.items) + " vertices";
     case TextShape::Obj:
       return {};
+    case TextShape::Ptx:
+      if (stage_ == Stage::ScanHead) {
+        if (scanHeadLine_ == 0) return {};
+        return "it ends within the head of scan " + std::to_string(frame_);
+      }
+      return "it ends after " + std::to_string(frameItems_ - remaining_) + " of " +
+             std::to_string(frameItems_) + " points of scan " + std::to_string(frame_);
     case TextShape::Molecule:
       if (remaining_ == 0) return {};
       return "it ends after " + std::to_string(frameItems_ - remaining_) + " of " +

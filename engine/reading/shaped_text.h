@@ -1,6 +1,6 @@
 // Text files whose points are not a plain list of lines: grids (ESRI ASCII,
 // Surfer 6 text), ASCII PLY, OFF and Wavefront OBJ meshes, molecule XYZ
-// files. Their head
+// files, Leica PTX scans. Their head
 // is recognised from the first lines of a file, and their body read line by
 // line into points, as ParaView's readers of these formats place them.
 // Binary PLY, WKT geometry and binary data are recognised too, to be refused
@@ -11,6 +11,7 @@
 // so that a file gives the same bits on every machine.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,7 @@ enum class TextShape : unsigned char {
   Ply,         // ASCII PLY
   Off,         // OFF / COFF / NOFF / CNOFF (and their ST variants) text meshes
   Obj,         // Wavefront OBJ: the "v" lines are the points
+  Ptx,         // Leica PTX: scans, each a head with its registration, then its points
   Molecule,    // molecule XYZ, one frame or several
   Refused,     // recognised, but not points: binary PLY or OFF, WKT geometry, binary data
 };
@@ -65,10 +67,12 @@ struct ShapedHead {
     double noData = 0;
     // PLY: lines of the elements declared before the vertices, skipped first.
     std::uint64_t skippedLines = 0;
-    // PLY and OFF: vertices; molecule: atoms of the first frame.
+    // PLY and OFF: vertices; molecule: atoms of the first frame; PTX: the
+    // points of the first scan, returns or not.
     std::uint64_t items = 0;
     // Values on a vertex line: PLY exactly minValues; OFF minValues to
-    // maxValues; molecule at least minValues (element and x y z).
+    // maxValues; molecule at least minValues (element and x y z); PTX
+    // exactly minValues (x y z intensity, and red green blue).
     std::size_t minValues = 0;
     std::size_t maxValues = 0;
     // PLY: the positions of x, y and z among the vertex properties.
@@ -119,7 +123,8 @@ class ShapedBody {
 
   // Whether the lines from here on give no more points (PLY and OFF: all
   // vertices read; a grid: all cells read). Never for a molecule file, whose
-  // frames go on to its end, nor for an OBJ file, whose vertices may.
+  // frames go on to its end, nor for an OBJ file, whose vertices may, nor
+  // for a PTX file, whose scans may.
   [[nodiscard]] bool done() const noexcept;
 
   // After the last line: what the body lacks of what the head promised ("it
@@ -127,13 +132,16 @@ class ShapedBody {
   [[nodiscard]] std::string Finish() const;
 
  private:
-  enum class Stage : unsigned char { Done, SkipLines, Items, FrameCount, FrameComment };
+  enum class Stage : unsigned char { Done, SkipLines, Items, FrameCount, FrameComment, ScanHead };
 
   bool TakeGridLine(std::string_view line, std::vector<ShapedPoint>& points);
   bool TakeVertexLine(std::string_view line, std::vector<ShapedPoint>& points,
                       std::vector<double>& attributes);
   bool TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& points);
   bool TakeObjLine(std::string_view line, std::vector<ShapedPoint>& points);
+  bool TakeScanLine(std::string_view line, std::vector<ShapedPoint>& points,
+                    std::vector<double>& attributes);
+  bool TakeScanHeadLine();
 
   TextShape shape_;
   ShapedHead::Layout layout_;
@@ -142,7 +150,12 @@ class ShapedBody {
   std::uint64_t cells_ = 0;      // grid cells read
   std::uint64_t remaining_ = 0;  // lines still to skip, vertices or atoms still to read
   std::uint64_t frameItems_ = 0; // atoms the current frame promised
-  std::uint64_t frame_ = 1;      // the current frame, from 1
+  std::uint64_t frame_ = 1;      // the current frame or scan, from 1
+  std::size_t scanHeadLine_ = 0; // the line of a scan's head to come, from 0
+  std::uint64_t scanColumns_ = 0;
+  // A scan's registration, one column a coordinate: the matrix's x, y and
+  // z rows' values for it, and its translation.
+  std::array<std::array<double, 4>, 3> registration_{};
   std::vector<std::string_view> tokens_;  // one line's values, reused
   std::vector<double> values_;            // one vertex line's numbers, reused
 };
