@@ -157,6 +157,11 @@ EXPORTS = {
          (999.5, 2000.75, 52.0), (1007.5, 2011.5, 50.0)],
         {"intensity": one(0.412, 0.394, 0.5, 0.25, 0.6),
          "RGB": [(128, 64, 32), (130, 66, 34), (255, 255, 255), (0, 0, 0), (10, 20, 30)]}),
+    # The Point Cloud Library's ASCII PCD of an organised cloud: the pixels
+    # without a point (nan) give none; the intensity is carried.
+    "pcl_organised.pcd": Meant(
+        [(1.25, 2.5, 10.75), (1.5, 2.5, 10.625), (1.25, 2.75, 10.5), (1.5, 2.75, 10.375)],
+        {"intensity": one(120, 118, 121, 117)}),
     # Every atom of both frames.
     "water_frames.xyz": Meant(
         [(0.0, 0.0, 0.1173), (0.0, 0.7572, -0.4692), (0.0, -0.7572, -0.4692),

@@ -222,6 +222,24 @@ const FormatCase kFormatCases[] = {
      S::Ptx, 0,
      {{1, 2, 3}},
      {"intensity"}, {0.5}, 1, "it ends after 2 of 3 points of scan 1"},
+    // The Point Cloud Library's ASCII PCD of an organised cloud: a pixel
+    // without a point (NaN) gives none.
+    {"PcdOrganised",
+     "# .PCD v0.7 - Point Cloud Data file format\nVERSION 0.7\nFIELDS x y z intensity\n"
+     "SIZE 4 4 4 4\nTYPE F F F F\nCOUNT 1 1 1 1\nWIDTH 2\nHEIGHT 2\n"
+     "VIEWPOINT 0 0 0 1 0 0 0\nPOINTS 4\nDATA ascii\n"
+     "0.5 0.25 1.5 10\nnan nan nan 0\n-1 2 3e2 11\n4 5 6 12\n",
+     S::Pcd, 11,
+     {{0.5, 0.25, 1.5}, {-1, 2, 300}, {4, 5, 6}},
+     {"intensity"}, {10, 11, 12}},
+    // x y z after other fields, a field of three values, no COUNT line
+    // needed for the rest; a line past the points is told.
+    {"PcdFieldsInAnyOrder",
+     "VERSION .7\nFIELDS rgb x y z normal\nCOUNT 1 1 1 1 3\nPOINTS 1\nDATA ascii\n"
+     "4.2108e+06 1 2 3 0 0 1\n9 9 9 9 9 9 9\n",
+     S::Pcd, 5,
+     {{1, 2, 3}},
+     {"rgb", "normal_0", "normal_1", "normal_2"}, {4.2108e+06, 0, 0, 1}, 1},
     // Extended XYZ: more columns after x y z, three-letter labels.
     {"MoleculeExtended",
      "2\nLattice=\"5 0 0 0 5 0 0 0 5\" Properties=species:S:1:pos:R:3:forces:R:3\n"
@@ -392,6 +410,12 @@ const HeadCase kHeadCases[] = {
      "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n1 2 3 4 5\n",
      S::Ptx, "a Leica PTX scan",
      "its first point line holds 5 values, not x y z intensity and perhaps red green blue"},
+    {"PcdBinary", "VERSION 0.7\nFIELDS x y z\nPOINTS 1\nDATA binary\n\x01\x02\x03"s, S::Refused,
+     "a binary PCD file", "only ASCII PCD files are read"},
+    {"PcdNoZ", "VERSION 0.7\nFIELDS x y i\nPOINTS 1\nDATA ascii\n1 2 3\n", S::Pcd,
+     "an ASCII PCD point cloud", "its FIELDS have no z field"},
+    {"PcdCountsForOtherFields", "VERSION 0.7\nFIELDS x y z\nCOUNT 1 1\nPOINTS 1\nDATA ascii\n",
+     S::Pcd, "an ASCII PCD point cloud", "its head gives 2 counts for 3 fields"},
     {"WktPointZ", "POINT Z (1 2 3)\n", S::Refused, "WKT geometry",
      "it is geometry in well-known text"},
     {"WktJoinedDimension", "linestringzm(0 0 0 0, 1 1 1 1)\n", S::Refused, "WKT geometry",

@@ -573,6 +573,90 @@ std::optional<ShapedHead> RecogniseMolecule(std::span<const std::string_view> li
   return head;
 }
 
+// ASCII PCD, as the Point Cloud Library writes it: head lines "KEYWORD
+// values" from VERSION to DATA, of which FIELDS names the fields and COUNT
+// gives each one's values (1 where it is left out), POINTS their number;
+// then a line of values a point. Fields other than x, y and z are carried
+// under their names (a field of several values as name_0, name_1, ...).
+// A point at NaN, which an organised cloud writes for a pixel without one,
+// gives no point and is no fault.
+ShapedHead RecognisePcd(std::span<const std::string_view> lines, std::size_t first,
+                        bool wholeFile) {
+  ShapedHead head = Shaped(TextShape::Pcd, "an ASCII PCD point cloud");
+  std::vector<std::string_view> fields;
+  std::vector<std::uint64_t> counts;
+  bool pointsSeen = false;
+  std::size_t i = first;
+  for (; i < lines.size(); ++i) {
+    const std::vector<std::string_view> words = Split(lines[i]);
+    if (words.empty() || words[0].starts_with('#')) continue;
+    const std::string_view keyword = words[0];
+    const std::string where = "its head line " + LineNumber(i);
+    if (keyword == "DATA") {
+      if (words.size() == 2 && words[1] != "ascii") {
+        return Refused("a binary PCD file", "only ASCII PCD files are read");
+      }
+      if (words.size() != 2) return Failed(head, where + " is not \"DATA ascii\"");
+      break;
+    }
+    if (keyword == "FIELDS") {
+      fields.assign(words.begin() + 1, words.end());
+    } else if (keyword == "COUNT") {
+      counts.clear();
+      for (std::size_t k = 1; k < words.size(); ++k) {
+        const Count count = CountOf(words[k]);
+        if (count.kind != CountKind::Count || count.value == 0 || count.value > 1024) {
+          return Failed(head, where + " gives a count that is no whole number from 1 to 1024");
+        }
+        counts.push_back(count.value);
+      }
+    } else if (keyword == "POINTS") {
+      const Count count = words.size() == 2 ? CountOf(words[1]) : Count{CountKind::NotCount, 0};
+      if (count.kind != CountKind::Count) return Failed(head, CountFault(count, "POINTS"));
+      head.layout.items = count.value;
+      pointsSeen = true;
+    } else if (keyword != "VERSION" && keyword != "SIZE" && keyword != "TYPE" &&
+               keyword != "WIDTH" && keyword != "HEIGHT" && keyword != "VIEWPOINT") {
+      return Failed(head, where + " is not a PCD head line");
+    }
+  }
+  if (i == lines.size()) {
+    return Failed(head, wholeFile ? "its head has no DATA line" : HeadNotEnded(lines.size()));
+  }
+  if (!pointsSeen) return Failed(head, "its head gives no POINTS");
+  if (!counts.empty() && counts.size() != fields.size()) {
+    return Failed(head, "its head gives " + std::to_string(counts.size()) + " counts for " +
+                            std::to_string(fields.size()) + " fields");
+  }
+  ShapedHead::Layout& layout = head.layout;
+  std::array<std::size_t*, 3> at = {&layout.xAt, &layout.yAt, &layout.zAt};
+  std::array<bool, 3> found{};
+  std::size_t values = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::uint64_t count = counts.empty() ? 1 : counts[f];
+    const std::string_view name = fields[f];
+    const std::size_t axis = name == "x" ? 0 : name == "y" ? 1 : name == "z" ? 2 : 3;
+    if (axis < 3 && count == 1 && !found[axis]) {
+      found[axis] = true;
+      *at[axis] = values++;
+      continue;
+    }
+    for (std::uint64_t k = 0; k < count; ++k) {
+      head.attributes.push_back(count == 1 ? std::string(name)
+                                           : std::string(name) + "_" + std::to_string(k));
+      ++values;
+    }
+  }
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    if (!found[axis]) {
+      return Failed(head, std::string("its FIELDS have no ") + "xyz"[axis] + " field");
+    }
+  }
+  layout.minValues = layout.maxValues = values;
+  head.headLines = i + 1;
+  return head;
+}
+
 // Leica PTX: each scan a head of ten lines (columns, rows, the scanner's
 // position and axes, three numbers each, then a 4 x 4 registration matrix
 // whose last column is 0 0 0 1), then columns x rows point lines "x y z
@@ -792,6 +876,7 @@ std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept {
     case TextShape::Off:
     case TextShape::Molecule:
     case TextShape::Ptx:
+    case TextShape::Pcd:
       return head.layout.items;
     case TextShape::Obj:  // no count ahead
     case TextShape::PointList:
@@ -815,6 +900,16 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
     return Refused("a binary Surfer grid", "only Surfer text grids (DSAA) are read");
   }
   if (opening == "DSAA") return RecogniseSurfer(lines, first, wholeFile);
+  // PCD: comments may come before VERSION.
+  std::size_t pcdAt = first;
+  while (pcdAt < lines.size() && (Trimmed(lines[pcdAt]).empty() ||
+                                  Trimmed(lines[pcdAt]).starts_with('#'))) {
+    ++pcdAt;
+  }
+  if (pcdAt < lines.size() && Trimmed(lines[pcdAt]).starts_with("VERSION") &&
+      Split(lines[pcdAt]).size() == 2) {
+    return RecognisePcd(lines, pcdAt, wholeFile);
+  }
 
   // OFF: comments may come before the keyword.
   std::size_t offAt = first;
@@ -860,6 +955,9 @@ ShapedBody::ShapedBody(const ShapedHead& head)
         stage_ = remaining_ > 0 ? Stage::Items : Stage::Done;
       }
       break;
+    case TextShape::Pcd:
+      linesPastTold_ = true;
+      [[fallthrough]];
     case TextShape::Off:
       remaining_ = layout_.items;
       stage_ = remaining_ > 0 ? Stage::Items : Stage::Done;
@@ -888,6 +986,7 @@ bool ShapedBody::Take(std::string_view line, std::vector<ShapedPoint>& points,
       return TakeGridLine(line, points);
     case TextShape::Ply:
     case TextShape::Off:
+    case TextShape::Pcd:
       return TakeVertexLine(line, points, attributes);
     case TextShape::Molecule:
       return TakeFrameLine(line, points);
@@ -951,7 +1050,9 @@ bool ShapedBody::TakeVertexLine(std::string_view line, std::vector<ShapedPoint>&
     }
     return true;
   }
-  if (stage_ != Stage::Items) return true;  // faces and other elements after the vertices
+  // Faces and other elements after the vertices; a PCD file has nothing
+  // after its points, and lines there are told.
+  if (stage_ != Stage::Items) return !linesPastTold_;
   if (--remaining_ == 0) stage_ = Stage::Done;
   if (tokens_.size() < layout_.minValues || tokens_.size() > layout_.maxValues) return false;
   values_.clear();
@@ -961,6 +1062,9 @@ bool ShapedBody::TakeVertexLine(std::string_view line, std::vector<ShapedPoint>&
     values_.push_back(*value);
   }
   const ShapedPoint point{values_[layout_.xAt], values_[layout_.yAt], values_[layout_.zAt]};
+  if (shape_ == TextShape::Pcd && (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z))) {
+    return true;  // a pixel of an organised cloud without a point
+  }
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
     return false;
   }
@@ -1091,7 +1195,7 @@ bool ShapedBody::TakeScanHeadLine() {
   return fits;
 }
 
-bool ShapedBody::done() const noexcept { return stage_ == Stage::Done; }
+bool ShapedBody::done() const noexcept { return stage_ == Stage::Done && !linesPastTold_; }
 
 std::string ShapedBody::Finish() const {
   if (stage_ == Stage::Done || stage_ == Stage::FrameCount) return {};
@@ -1117,6 +1221,9 @@ std::string ShapedBody::Finish() const {
     case TextShape::Off:
       return "it ends after " + std::to_string(layout_.items - remaining_) + " of " +
              std::to_string(layout_.items) + " vertices";
+    case TextShape::Pcd:
+      return "it ends after " + std::to_string(layout_.items - remaining_) + " of " +
+             std::to_string(layout_.items) + " points";
     case TextShape::Obj:
       return {};
     case TextShape::Ptx:

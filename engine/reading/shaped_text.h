@@ -1,6 +1,6 @@
 // Text files whose points are not a plain list of lines: grids (ESRI ASCII,
 // Surfer 6 text), ASCII PLY, OFF and Wavefront OBJ meshes, molecule XYZ
-// files, Leica PTX scans. Their head
+// files, Leica PTX scans, ASCII PCD point clouds. Their head
 // is recognised from the first lines of a file, and their body read line by
 // line into points, as ParaView's readers of these formats place them.
 // Binary PLY, WKT geometry and binary data are recognised too, to be refused
@@ -29,6 +29,7 @@ enum class TextShape : unsigned char {
   Off,         // OFF / COFF / NOFF / CNOFF (and their ST variants) text meshes
   Obj,         // Wavefront OBJ: the "v" lines are the points
   Ptx,         // Leica PTX: scans, each a head with its registration, then its points
+  Pcd,         // ASCII PCD (the Point Cloud Library's format)
   Molecule,    // molecule XYZ, one frame or several
   Refused,     // recognised, but not points: binary PLY or OFF, WKT geometry, binary data
 };
@@ -67,15 +68,16 @@ struct ShapedHead {
     double noData = 0;
     // PLY: lines of the elements declared before the vertices, skipped first.
     std::uint64_t skippedLines = 0;
-    // PLY and OFF: vertices; molecule: atoms of the first frame; PTX: the
-    // points of the first scan, returns or not.
+    // PLY, OFF and PCD: vertices; molecule: atoms of the first frame; PTX:
+    // the points of the first scan, returns or not.
     std::uint64_t items = 0;
     // Values on a vertex line: PLY exactly minValues; OFF minValues to
     // maxValues; molecule at least minValues (element and x y z); PTX
-    // exactly minValues (x y z intensity, and red green blue).
+    // exactly minValues (x y z intensity, and red green blue); PCD exactly
+    // minValues.
     std::size_t minValues = 0;
     std::size_t maxValues = 0;
-    // PLY: the positions of x, y and z among the vertex properties.
+    // PLY and PCD: the positions of x, y and z among the vertex values.
     std::size_t xAt = 0, yAt = 1, zAt = 2;
   } layout;
 };
@@ -124,7 +126,8 @@ class ShapedBody {
   // Whether the lines from here on give no more points (PLY and OFF: all
   // vertices read; a grid: all cells read). Never for a molecule file, whose
   // frames go on to its end, nor for an OBJ file, whose vertices may, nor
-  // for a PTX file, whose scans may.
+  // for a PTX file, whose scans may, nor for a PCD file, whose lines past
+  // its points are told.
   [[nodiscard]] bool done() const noexcept;
 
   // After the last line: what the body lacks of what the head promised ("it
@@ -151,6 +154,7 @@ class ShapedBody {
   std::uint64_t remaining_ = 0;  // lines still to skip, vertices or atoms still to read
   std::uint64_t frameItems_ = 0; // atoms the current frame promised
   std::uint64_t frame_ = 1;      // the current frame or scan, from 1
+  bool linesPastTold_ = false;   // lines after the last point do not fit (PCD)
   std::size_t scanHeadLine_ = 0; // the line of a scan's head to come, from 0
   std::uint64_t scanColumns_ = 0;
   // A scan's registration, one column a coordinate: the matrix's x, y and
