@@ -416,6 +416,8 @@ const HeadCase kHeadCases[] = {
      "an ASCII PCD point cloud", "its FIELDS have no z field"},
     {"PcdCountsForOtherFields", "VERSION 0.7\nFIELDS x y z\nCOUNT 1 1\nPOINTS 1\nDATA ascii\n",
      S::Pcd, "an ASCII PCD point cloud", "its head gives 2 counts for 3 fields"},
+    {"StlAscii", "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n", S::Refused,
+     "an STL mesh", "its facets repeat every vertex they share; ParaView opens STL files itself"},
     {"WktPointZ", "POINT Z (1 2 3)\n", S::Refused, "WKT geometry",
      "it is geometry in well-known text"},
     {"WktJoinedDimension", "linestringzm(0 0 0 0, 1 1 1 1)\n", S::Refused, "WKT geometry",

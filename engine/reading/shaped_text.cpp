@@ -900,6 +900,12 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
     return Refused("a binary Surfer grid", "only Surfer text grids (DSAA) are read");
   }
   if (opening == "DSAA") return RecogniseSurfer(lines, first, wholeFile);
+  // ASCII STL: "solid name", then facets of three vertices each.
+  if ((opening == "solid" || opening.starts_with("solid ")) && first + 1 < lines.size() &&
+      Trimmed(lines[first + 1]).starts_with("facet")) {
+    return Refused("an STL mesh",
+                   "its facets repeat every vertex they share; ParaView opens STL files itself");
+  }
   // PCD: comments may come before VERSION.
   std::size_t pcdAt = first;
   while (pcdAt < lines.size() && (Trimmed(lines[pcdAt]).empty() ||
