@@ -131,6 +131,14 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
                                                                "numbers"),
             std::string::npos);
 
+  // A running point number first, no names: which column is x is told,
+  // not guessed; a first column that does not count up is read as x.
+  EXPECT_NE(Sniff("1 5000.5 3000.5 100\n2 5010.5 3005.5 101\n3 5020.5 3015.5 102\n")
+                .problem.find("counts up by one"),
+            std::string::npos);
+  EXPECT_EQ(Sniff("1 5000.5 3000.5 100\n2 5010.5 3005.5 101\n4 5020.5 3015.5 102\n").problem, "");
+  EXPECT_EQ(Sniff("1 5000.5 3000.5\n2 5010.5 3005.5\n3 5020.5 3015.5\n").problem, "");
+
   ReadingChoices missing;
   missing.columns = {"a", "b", "c"};
   EXPECT_NE(Sniff("x,y,z\n1,2,3\n", missing).problem.find("--columns"), std::string::npos);

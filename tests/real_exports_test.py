@@ -177,6 +177,14 @@ EXPORTS = {
     # A survey list whose heights are missing on most lines: the heights
     # there are are not laid at z = 0 with the rest; the file is told.
     "spreadsheet_missing_heights.csv": Refused("3 of its 5 data lines do not fit"),
+    # A civil CAD's PNEZD points without a header: point number, northing,
+    # easting, height, description. The running point number is no x, and
+    # whether northing or easting comes first is the user's to say.
+    "civil_pnezd.csv": Refused("counts up by one"),
+    "civil_pnezd.csv --columns 3,2,4": Meant(
+        [(3000.5, 5000.125, 100.5), (3005.25, 5010.25, 101.25), (3015.75, 5020.5, 102.125),
+         (3020.5, 5030.75, 101.5)],
+        {"column_1": one(1, 2, 3, 4)}),
     # A GNSS survey with projected and geographic positions side by side:
     # two x and two y columns, which only the user can choose between.
     "gnss_two_positions.csv": Refused("--columns"),

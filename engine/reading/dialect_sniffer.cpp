@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <charconv>
+#include <cmath>
 #include <map>
 
 #include "ascii_case.h"
@@ -330,10 +331,35 @@ class Decision {
       out_ = {};
       return false;
     }
+    // A first column that counts the lines (1, 2, 3, ...) before three
+    // more is a point number, as surveying lists write it (PNEZD, PENZD),
+    // whose order of northing and easting the file does not tell.
+    if (r_.numericColumns.size() >= 4 && CountsUp(r_.numericColumns[0])) {
+      out_.problem = "its first column counts up by one from line to line, as a point number "
+                     "does, and no column is named as x or y; name x, y and z with --columns "
+                     "(2,3,4 for point, easting, northing, height)";
+      return false;
+    }
     d.x = r_.numericColumns[0];
     d.y = r_.numericColumns[1];
     d.z = r_.numericColumns[2];
     return true;
+  }
+
+  // Whether the column's numbers on the sample's data lines are whole and
+  // each one more than the one before, on three lines or more.
+  bool CountsUp(int column) const {
+    const auto at = static_cast<std::size_t>(column);
+    std::size_t seen = 0;
+    double last = 0;
+    for (const CutLine& line : r_.lines) {
+      if (!Fits(line, r_)) continue;
+      const double v = line.values[at].value;
+      if (v != std::floor(v) || (seen > 0 && v != last + 1)) return false;
+      last = v;
+      ++seen;
+    }
+    return seen >= 3;
   }
 
   void ChooseArrays() {
