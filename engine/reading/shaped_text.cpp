@@ -932,6 +932,13 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
   if (LooksBinary(lines)) return Refused("binary data", "it is not text");
   if (IsEsriHeadLine(lines[first])) return RecogniseEsri(lines, first, wholeFile);
   if (IsWkt(opening)) return Refused("WKT geometry", "it is geometry in well-known text");
+  if (opening.starts_with('{')) {
+    return Refused("JSON", "it is JSON (GeoJSON?), not lines of points; ogr2ogr -f CSV "
+                           "-lco GEOMETRY=AS_XYZ writes them");
+  }
+  if (opening.starts_with("<?xml") || opening.starts_with("<gpx") || opening.starts_with("<kml")) {
+    return Refused("XML", "it is XML (GPX, KML, LandXML?), not lines of points");
+  }
   if (std::optional<ShapedHead> scan = RecognisePtx(lines, first)) return *scan;
   if (std::optional<ShapedHead> molecule = RecogniseMolecule(lines, first)) return *molecule;
   if (std::optional<ShapedHead> obj = RecogniseObj(lines)) return *obj;
