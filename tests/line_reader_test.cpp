@@ -352,6 +352,38 @@ TEST(LineReader, GzipFileCountsItsCompressedBytes) {
   EXPECT_FALSE(reader.shrank());
 }
 
+// Every compressed byte is counted, also those of a last read that brings
+// nothing but the end of a member (its check sum and length), whatever
+// size the file has against the reader's blocks: a count short of the
+// file's size would report the input as shrunk.
+TEST(LineReader, GzipFileOfAnySizeIsCountedWhole) {
+  testing::TempDir dir;
+  std::string text;
+  std::uint32_t seed = 12345;
+  for (int line = 0; text.size() < 9000; ++line) {
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      text += std::to_string(seed % 1000003) + (k < 2 ? " " : "\n");
+    }
+  }
+  int shortCounts = 0;
+  for (std::size_t size = 7000; size < text.size(); size += 7) {
+    const std::string file = Gzip(text.substr(0, text.rfind('\n', size) + 1));
+    testing::WriteFile(dir / "in.xyz.gz", file);
+    LineReader reader(4096);
+    int error = 0;
+    ASSERT_TRUE(reader.Open((dir / "in.xyz.gz").c_str(), error));
+    char* line = nullptr;
+    std::size_t length = 0;
+    LineReader::Status status;
+    while ((status = reader.Next(line, length)) == LineReader::Status::Line) {
+    }
+    ASSERT_EQ(status, LineReader::Status::End) << size;
+    if (reader.bytesRead() != file.size() || reader.shrank()) ++shortCounts;
+  }
+  EXPECT_EQ(shortCounts, 0);
+}
+
 // From a pipe, the first read may bring a lone 0x1f: the byte after it
 // tells gzip data from text.
 #ifndef _WIN32  // a POSIX pipe named under /proc/self/fd

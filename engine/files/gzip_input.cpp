@@ -79,9 +79,11 @@ std::ptrdiff_t GzipInput::Read(int fd, std::span<char> out, const CancelFlag* ca
     taking_ = &NextBlock();
   }
   Block& block = *taking_;
+  // A block that brings no text may still have read bytes: the end of a
+  // member, its check sum and length.
+  bytesRead += std::exchange(block.bytesRead, 0);
   // The end and a failure are told again to whoever asks on.
   if (block.result <= 0) return block.result;
-  bytesRead += std::exchange(block.bytesRead, 0);
   const std::size_t n =
       std::min(out.size(), static_cast<std::size_t>(block.result) - block.taken);
   std::memcpy(out.data(), block.text.get() + block.taken, n);
