@@ -710,7 +710,9 @@ std::optional<ShapedHead> RecognisePtx(std::span<const std::string_view> lines,
     head.layout.minValues = values;
   }
   head.attributes = {"intensity"};
-  if (head.layout.minValues == 7) head.attributes.insert(head.attributes.end(), {"red", "green", "blue"});
+  if (head.layout.minValues == 7) {
+    head.attributes.insert(head.attributes.end(), {"red", "green", "blue"});
+  }
   return head;
 }
 
@@ -1075,9 +1077,8 @@ bool ShapedBody::TakeVertexLine(std::string_view line, std::vector<ShapedPoint>&
     values_.push_back(*value);
   }
   const ShapedPoint point{values_[layout_.xAt], values_[layout_.yAt], values_[layout_.zAt]};
-  if (shape_ == TextShape::Pcd && (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z))) {
-    return true;  // a pixel of an organised cloud without a point
-  }
+  const bool anyNan = std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z);
+  if (shape_ == TextShape::Pcd && anyNan) return true;  // a pixel of an organised cloud without one
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
     return false;
   }
