@@ -114,9 +114,6 @@ std::string TakeReadingChoices(CommandLine& result) {
     if (!reading.separator) {
       return "--separator takes ',', ';', '|', tab or blank, not '" + result.separator + "'";
     }
-    if (reading.decimalComma && *reading.separator == FieldSeparator::Comma) {
-      return "--decimal-comma cannot go with --separator ','";
-    }
   }
   if (!result.columns.empty()) {
     std::string rest = result.columns;

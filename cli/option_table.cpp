@@ -188,8 +188,8 @@ alone.)",
         .help = "numbers are written with a decimal comma (6,5)",
         .manual = R"(Numbers are written with a decimal comma
 .RB ( 6,5 );
-the separator is still found, among all but the comma, which it cannot
-go with.)",
+the separator is still found (with the comma, the numbers must be
+quoted).)",
     },
     OptionSpec{
         .name = "--xyz-only",

@@ -83,6 +83,12 @@ const SniffCase kCases[] = {
      0, 1, 2, ""},
     {"x empty on most lines", "x,y,z,id\n,2,3,1\n,5,6,2\n7,8,9,3\n", FieldSeparator::Comma, false, 1,
      0, 1, 2, "id:S3"},
+    // A spreadsheet with decimal commas saving with ',' between fields:
+    // it quotes every number that holds a comma, or every field.
+    {"quoted decimal commas", "\"x\",\"y\",\"z\"\n\"1,5\",\"2,5\",\"3,5\"\n\"4,5\",\"5,5\",\"6,5\"\n",
+     FieldSeparator::Comma, true, 1, 0, 1, 2, ""},
+    {"only numbers with a comma quoted", "x,y,z\n1,\"2,5\",\"3,5\"\n4,\"5,5\",6\n",
+     FieldSeparator::Comma, true, 1, 0, 1, 2, ""},
     // The user's arrays keep their names, even those of an axis.
     {"ParaView's Save Data with an elevation array",
      "\"elevation\",\"x\",\"Points:0\",\"Points:1\",\"Points:2\"\n7,9,1,2,7\n8,9,4,5,8\n",
@@ -143,10 +149,14 @@ TEST(DialectSniffer, ChoicesOverrideAndAmbiguityIsTold) {
   missing.columns = {"a", "b", "c"};
   EXPECT_NE(Sniff("x,y,z\n1,2,3\n", missing).problem.find("--columns"), std::string::npos);
 
+  // Decimal commas with commas parting the fields: the numbers are quoted.
   ReadingChoices comma;
   comma.decimalComma = true;
   comma.separator = FieldSeparator::Comma;
-  EXPECT_NE(Sniff("1,2,3\n", comma).problem, "");
+  const SniffedDialect quoted = Sniff("\"1,5\",\"2,5\",\"3,5\"\n", comma);
+  EXPECT_EQ(quoted.problem, "");
+  EXPECT_TRUE(quoted.dialect.decimalComma);
+  EXPECT_NE(Sniff("1.5,2.5,3.5\n", comma).problem, "") << "a decimal point is text there";
 
   ReadingChoices semicolons;
   semicolons.separator = FieldSeparator::Semicolon;

@@ -76,6 +76,11 @@ EXPORTS = {
     "spreadsheet_decimal_comma.csv": Meant(
         [(6.004167, 50.179167, 529.0), (6.008333, 50.179167, 531.5),
          (6.004167, 50.175, 527.25)]),
+    # LibreOffice in a German locale saving with ',' between fields: the
+    # numbers that hold a decimal comma are quoted, the others not.
+    "libreoffice_decimal_comma.csv": Meant(
+        [(3562.5, 6120.25, 12.5), (3572.75, 6125.5, -3.0), (3582.0, 6130.125, 11.25)],
+        {"Klasse": one(2, 6, 2)}),
     "tab_decimal_comma.txt": Meant(
         [(6.0125, 50.17, 542.0), (6.0167, 50.1667, 548.75), (6.0208, 50.1625, -3.5)]),
     # Gauss-Krueger coordinates under a Windows-1252 header; "Höhe" is no

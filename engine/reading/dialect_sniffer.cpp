@@ -25,7 +25,10 @@ struct Candidate {
 };
 
 // In the order preferred between candidates that read the same numbers.
-constexpr std::array<Candidate, 9> kCandidates{{
+// Commas that part fields and decimal commas go together only where the
+// numbers are quoted ("1,5","2,5"), as a spreadsheet quotes a field that
+// holds its separator: that reading comes last.
+constexpr std::array<Candidate, 10> kCandidates{{
     {FieldSeparator::Comma, false},
     {FieldSeparator::Semicolon, false},
     {FieldSeparator::Tab, false},
@@ -35,6 +38,7 @@ constexpr std::array<Candidate, 9> kCandidates{{
     {FieldSeparator::Tab, true},
     {FieldSeparator::Blanks, true},
     {FieldSeparator::Bar, true},
+    {FieldSeparator::Comma, true},
 }};
 
 bool IsComment(std::string_view line) {
