@@ -29,8 +29,9 @@ constexpr std::string_view kDescription =
     "Every other numeric column becomes an array beside Z_Value (r g b as colours,\n"
     "nx ny nz as normals). Data lines that are no point (NaN, text) are skipped,\n"
     "one warning per kind and file; a file with many, or whose dialect cannot be\n"
-    "told, is a problem. ESRI ASCII grids, Surfer grids, ASCII PLY, OFF and\n"
-    "molecule XYZ files give their cells' centres, nodes, vertices or atoms.\n";
+    "told, is a problem. ESRI ASCII grids, Surfer grids, ASCII PLY, OFF and OBJ\n"
+    "meshes, Leica PTX scans, ASCII PCD clouds and molecule XYZ files give their\n"
+    "cells' centres, nodes, vertices, registered returns, points or atoms.\n";
 
 constexpr std::string_view kClosing =
     "ParaView and VTK keep float points as 32-bit floats: georeferenced\n"
