@@ -215,6 +215,14 @@ const FormatCase kFormatCases[] = {
      S::Ptx, 0,
      {{1, 2, 3}, {4, 5, 6}},
      {"intensity", "red", "green", "blue"}, {0.5, 255, 128, 0, 0.25, 0, 0, 255}},
+    // A later scan's head is held to the first one's form: text where the
+    // scanner's position stands, and a matrix row not ending in 0, are told.
+    {"PtxLaterHeadNotFitting",
+     "1\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n1 2 3 0.5\n"
+     "1\n1\nhere 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 5\n0 0 1 0\n10 0 0 1\n1 2 3 0.25\n",
+     S::Ptx, 0,
+     {{1, 2, 3}, {11, 2, 3}},
+     {"intensity"}, {0.5, 0.25}, 2},
     // A point line of another width, and a scan cut short.
     {"PtxWrongWidthAndShort",
      "3\n1\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n"

@@ -72,8 +72,11 @@ std::ptrdiff_t GzipInput::Fail(int error, const char* fault, std::ptrdiff_t prod
 std::ptrdiff_t GzipInput::Read(int fd, std::span<char> out, const CancelFlag* cancel,
                                std::uint64_t& bytesRead) noexcept {
   if (!ahead_) return Inflate(fd, out, cancel, bytesRead);
-  fd_ = fd;
-  cancel_ = cancel;
+  // The worker reads these: set only while it is idle.
+  if (!handed_) {
+    fd_ = fd;
+    cancel_ = cancel;
+  }
   if (taking_ == nullptr ||
       (taking_->result > 0 && taking_->taken == static_cast<std::size_t>(taking_->result))) {
     taking_ = &NextBlock();

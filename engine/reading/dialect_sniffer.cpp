@@ -256,6 +256,8 @@ class Decision {
 
  private:
   bool Numeric(int c) const { return std::ranges::find(r_.numericColumns, c) != r_.numericColumns.end(); }
+  // Whether a line of the sample holds a number in the column (every
+  // numeric column does).
   bool AnyNumberIn(int c) const {
     const auto at = static_cast<std::size_t>(c);
     return std::ranges::any_of(r_.lines, [at](const CutLine& line) {
@@ -314,21 +316,21 @@ class Decision {
     // them are empty or text: those lines are skipped and told. Other
     // columns are never taken for them, and a height there is never laid
     // at z = 0.
-    const auto holdsNumbers = [this](int c) { return Numeric(c) || AnyNumberIn(c); };
-    if (x >= 0 && y >= 0 && !(holdsNumbers(x) && holdsNumbers(y)) &&
-        r_.numericColumns.size() >= 3) {
-      const int empty = holdsNumbers(x) ? y : x;
-      out_.problem = "its header names " + Quoted(names_[static_cast<std::size_t>(empty)]) +
-                     (empty == x ? " as x" : " as y") +
-                     ", but that column holds no numbers; choose with --columns X,Y,Z";
-      return false;
-    }
-    if (x >= 0 && y >= 0 && holdsNumbers(x) && holdsNumbers(y)) {
-      d.x = x;
-      d.y = y;
-      d.z = z >= 0 && holdsNumbers(z) ? z : -1;
-      out_.noZ = d.z < 0;
-      return true;
+    if (x >= 0 && y >= 0) {
+      if (AnyNumberIn(x) && AnyNumberIn(y)) {
+        d.x = x;
+        d.y = y;
+        d.z = z >= 0 && AnyNumberIn(z) ? z : -1;
+        out_.noZ = d.z < 0;
+        return true;
+      }
+      if (r_.numericColumns.size() >= 3) {
+        const int empty = AnyNumberIn(x) ? y : x;
+        out_.problem = "its header names " + Quoted(names_[static_cast<std::size_t>(empty)]) +
+                       (empty == x ? " as x" : " as y") +
+                       ", but that column holds no numbers; choose with --columns X,Y,Z";
+        return false;
+      }
     }
     if (r_.numericColumns.size() < 3) {
       // Not a table of points: the plain reading tells what its lines are.

@@ -489,7 +489,8 @@ std::optional<OffKeyword> OffKeywordOf(std::string_view word) noexcept {
   return keyword;
 }
 
-bool IsOffCommentOrBlank(std::string_view line) noexcept {
+// A line that is blank or a '#' comment (OFF and PCD heads).
+bool IsHashCommentOrBlank(std::string_view line) noexcept {
   return Trimmed(BeforeComment(line)).empty();
 }
 
@@ -508,7 +509,7 @@ ShapedHead RecogniseOff(std::span<const std::string_view> lines, std::size_t at,
   if (words.empty()) {
     do {
       ++countsAt;
-    } while (countsAt < lines.size() && IsOffCommentOrBlank(lines[countsAt]));
+    } while (countsAt < lines.size() && IsHashCommentOrBlank(lines[countsAt]));
     if (countsAt == lines.size()) {
       return Failed(head, wholeFile ? "it ends before its counts line"
                                     : HeadNotEnded(lines.size()));
@@ -665,41 +666,44 @@ ShapedHead RecognisePcd(std::span<const std::string_view> lines, std::size_t fir
 // without a return, which gives no point.
 constexpr std::size_t kScanHeadLines = 10;
 
-// The numbers of a line when it holds exactly `count` finite numbers.
-std::optional<std::vector<double>> FiniteNumbers(std::string_view line, std::size_t count) {
-  const std::vector<std::string_view> words = Split(line);
-  if (words.size() != count) return std::nullopt;
-  std::vector<double> values;
-  for (const std::string_view word : words) {
-    const std::optional<double> value = NumberOf(word);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    values.push_back(*value);
+// Line `at` (0 to 9) of a scan's head, as words, into `head`; false when
+// it does not fit: a column or row count that is no whole number; not
+// three finite numbers (the scanner's position and axes); not four, the
+// last 0 (the matrix's rows) or 1 (its translation).
+bool TakeScanHeadWords(std::size_t at, const std::vector<std::string_view>& words,
+                       ScanHead& head) {
+  if (at < 2) {
+    const Count count = words.size() == 1 ? CountOf(words[0]) : Count{CountKind::NotCount, 0};
+    if (count.kind != CountKind::Count) return false;
+    (at == 0 ? head.columns : head.rows) = count.value;
+    return true;
   }
-  return values;
+  const std::size_t last = at < 6 ? 2 : 3;
+  if (words.size() != last + 1) return false;
+  std::array<double, 4> values{};
+  for (std::size_t k = 0; k <= last; ++k) {
+    const std::optional<double> value = NumberOf(words[k]);
+    if (!value || !std::isfinite(*value)) return false;
+    values[k] = *value;
+  }
+  if (at < 6) return true;
+  if (values[3] != (at + 1 == kScanHeadLines ? 1.0 : 0.0)) return false;
+  for (std::size_t k = 0; k < 3; ++k) head.registration[k][at - 6] = values[k];
+  return true;
 }
 
 std::optional<ShapedHead> RecognisePtx(std::span<const std::string_view> lines,
                                        std::size_t first) {
   if (lines.size() < first + kScanHeadLines) return std::nullopt;
-  const std::vector<std::string_view> columns = Split(lines[first]);
-  const std::vector<std::string_view> rows = Split(lines[first + 1]);
-  if (columns.size() != 1 || rows.size() != 1) return std::nullopt;
-  const Count c = CountOf(columns[0]);
-  const Count r = CountOf(rows[0]);
-  if (c.kind != CountKind::Count || r.kind != CountKind::Count) return std::nullopt;
-  for (std::size_t k = 2; k < 6; ++k) {
-    if (!FiniteNumbers(lines[first + k], 3)) return std::nullopt;
-  }
-  for (std::size_t k = 6; k < kScanHeadLines; ++k) {
-    const std::optional<std::vector<double>> row = FiniteNumbers(lines[first + k], 4);
-    if (!row || (*row)[3] != (k == kScanHeadLines - 1 ? 1.0 : 0.0)) return std::nullopt;
+  ScanHead scan;
+  for (std::size_t k = 0; k < kScanHeadLines; ++k) {
+    if (!TakeScanHeadWords(k, Split(lines[first + k]), scan)) return std::nullopt;
   }
   ShapedHead head = Shaped(TextShape::Ptx, "a Leica PTX scan");
   head.headLines = first;
-  if (c.value != 0 && r.value > kMaxCount / c.value) {
-    return Failed(std::move(head), "its first scan's size is too large to be read");
-  }
-  head.layout.items = c.value * r.value;
+  const std::optional<std::uint64_t> points = scan.Points();
+  if (!points) return Failed(std::move(head), "its first scan's size is too large to be read");
+  head.layout.items = *points;
   head.layout.minValues = 4;
   if (first + kScanHeadLines < lines.size()) {
     const std::size_t values = Split(lines[first + kScanHeadLines]).size();
@@ -709,6 +713,7 @@ std::optional<ShapedHead> RecognisePtx(std::span<const std::string_view> lines,
     }
     head.layout.minValues = values;
   }
+  head.layout.maxValues = head.layout.minValues;
   head.attributes = {"intensity"};
   if (head.layout.minValues == 7) {
     head.attributes.insert(head.attributes.end(), {"red", "green", "blue"});
@@ -757,7 +762,8 @@ std::optional<ShapedPoint> ObjVertexOf(const std::vector<std::string_view>& word
   return ShapedPoint{values[0], values[1], values[2]};
 }
 
-ObjLine ObjLineOf(const std::vector<std::string_view>& words) {
+// What an OBJ line is; a vertex's point into `vertex`, where given.
+ObjLine ObjLineOf(const std::vector<std::string_view>& words, ShapedPoint* vertex = nullptr) {
   if (words.empty() || words[0].starts_with('#')) return ObjLine::Other;
   const std::string_view keyword = words[0];
   const auto rest = std::span(words).subspan(1);
@@ -765,7 +771,12 @@ ObjLine ObjLineOf(const std::vector<std::string_view>& words) {
     return std::all_of(rest.begin(), rest.end(),
                        [](std::string_view w) { return NumberOf(w).has_value(); });
   };
-  if (keyword == "v") return ObjVertexOf(words) ? ObjLine::Vertex : ObjLine::Misfit;
+  if (keyword == "v") {
+    const std::optional<ShapedPoint> point = ObjVertexOf(words);
+    if (!point) return ObjLine::Misfit;
+    if (vertex != nullptr) *vertex = *point;
+    return ObjLine::Vertex;
+  }
   if (keyword == "vn" || keyword == "vt" || keyword == "vp") {
     return !rest.empty() && rest.size() <= 4 && allNumbers() ? ObjLine::Other : ObjLine::Misfit;
   }
@@ -869,6 +880,11 @@ bool LooksBinary(std::span<const std::string_view> lines) noexcept {
 
 }  // namespace
 
+std::optional<std::uint64_t> ScanHead::Points() const noexcept {
+  if (columns != 0 && rows > kMaxCount / columns) return std::nullopt;
+  return columns * rows;
+}
+
 std::uint64_t AnnouncedPoints(const ShapedHead& head) noexcept {
   switch (head.shape) {
     case TextShape::EsriGrid:
@@ -908,24 +924,17 @@ ShapedHead RecogniseShape(std::span<const std::string_view> lines, bool wholeFil
     return Refused("an STL mesh",
                    "its facets repeat every vertex they share; ParaView opens STL files itself");
   }
-  // PCD: comments may come before VERSION.
-  std::size_t pcdAt = first;
-  while (pcdAt < lines.size() && (Trimmed(lines[pcdAt]).empty() ||
-                                  Trimmed(lines[pcdAt]).starts_with('#'))) {
-    ++pcdAt;
+  // PCD and OFF: comments may come before the first keyword.
+  std::size_t keywordAt = first;
+  while (keywordAt < lines.size() && IsHashCommentOrBlank(lines[keywordAt])) ++keywordAt;
+  if (keywordAt < lines.size() && Trimmed(lines[keywordAt]).starts_with("VERSION") &&
+      Split(lines[keywordAt]).size() == 2) {
+    return RecognisePcd(lines, keywordAt, wholeFile);
   }
-  if (pcdAt < lines.size() && Trimmed(lines[pcdAt]).starts_with("VERSION") &&
-      Split(lines[pcdAt]).size() == 2) {
-    return RecognisePcd(lines, pcdAt, wholeFile);
-  }
-
-  // OFF: comments may come before the keyword.
-  std::size_t offAt = first;
-  while (offAt < lines.size() && IsOffCommentOrBlank(lines[offAt])) ++offAt;
-  if (offAt < lines.size()) {
-    const std::vector<std::string_view> words = Split(BeforeComment(lines[offAt]));
+  if (keywordAt < lines.size()) {
+    const std::vector<std::string_view> words = Split(BeforeComment(lines[keywordAt]));
     if (const std::optional<OffKeyword> keyword = OffKeywordOf(words[0])) {
-      return RecogniseOff(lines, offAt, *keyword, wholeFile);
+      return RecogniseOff(lines, keywordAt, *keyword, wholeFile);
     }
   }
 
@@ -1069,13 +1078,7 @@ bool ShapedBody::TakeVertexLine(std::string_view line, std::vector<ShapedPoint>&
   // after its points, and lines there are told.
   if (stage_ != Stage::Items) return !linesPastTold_;
   if (--remaining_ == 0) stage_ = Stage::Done;
-  if (tokens_.size() < layout_.minValues || tokens_.size() > layout_.maxValues) return false;
-  values_.clear();
-  for (const std::string_view word : tokens_) {
-    const std::optional<double> value = NumberOf(word);
-    if (!value) return false;
-    values_.push_back(*value);
-  }
+  if (!ReadVertexValues()) return false;
   const ShapedPoint point{values_[layout_.xAt], values_[layout_.yAt], values_[layout_.zAt]};
   const bool anyNan = std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z);
   if (shape_ == TextShape::Pcd && anyNan) return true;  // a pixel of an organised cloud without one
@@ -1083,14 +1086,29 @@ bool ShapedBody::TakeVertexLine(std::string_view line, std::vector<ShapedPoint>&
     return false;
   }
   points.push_back(point);
-  if (attributeCount_ > 0) {
-    for (std::size_t k = 0; k < values_.size(); ++k) {
-      if (k != layout_.xAt && k != layout_.yAt && k != layout_.zAt) {
-        attributes.push_back(values_[k]);
-      }
-    }
+  AppendAttributes(attributes);
+  return true;
+}
+
+// The numbers of a vertex line, in tokens_, into values_: false unless it
+// holds minValues to maxValues words, each a number.
+bool ShapedBody::ReadVertexValues() {
+  if (tokens_.size() < layout_.minValues || tokens_.size() > layout_.maxValues) return false;
+  values_.clear();
+  for (const std::string_view word : tokens_) {
+    const std::optional<double> value = NumberOf(word);
+    if (!value) return false;
+    values_.push_back(*value);
   }
   return true;
+}
+
+// The values of a vertex other than its x, y and z, in their order.
+void ShapedBody::AppendAttributes(std::vector<double>& attributes) const {
+  if (attributeCount_ == 0) return;
+  for (std::size_t k = 0; k < values_.size(); ++k) {
+    if (k != layout_.xAt && k != layout_.yAt && k != layout_.zAt) attributes.push_back(values_[k]);
+  }
 }
 
 bool ShapedBody::TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& points) {
@@ -1130,9 +1148,10 @@ bool ShapedBody::TakeFrameLine(std::string_view line, std::vector<ShapedPoint>& 
 
 bool ShapedBody::TakeObjLine(std::string_view line, std::vector<ShapedPoint>& points) {
   SplitInto(line, tokens_);
-  switch (ObjLineOf(tokens_)) {
+  ShapedPoint vertex{};
+  switch (ObjLineOf(tokens_, &vertex)) {
     case ObjLine::Vertex:
-      points.push_back(*ObjVertexOf(tokens_));
+      points.push_back(vertex);
       return true;
     case ObjLine::Other:
       return true;
@@ -1152,54 +1171,34 @@ bool ShapedBody::TakeScanLine(std::string_view line, std::vector<ShapedPoint>& p
     scanHeadLine_ = 0;
     ++frame_;
   }
-  if (tokens_.size() != layout_.minValues) return false;
-  values_.clear();
-  for (const std::string_view word : tokens_) {
-    const std::optional<double> value = NumberOf(word);
-    if (!value || !std::isfinite(*value)) return false;
-    values_.push_back(*value);
+  if (!ReadVertexValues() ||
+      !std::all_of(values_.begin(), values_.end(), [](double v) { return std::isfinite(v); })) {
+    return false;
   }
-  const double x = values_[0];
-  const double y = values_[1];
-  const double z = values_[2];
+  const double x = values_[layout_.xAt];
+  const double y = values_[layout_.yAt];
+  const double z = values_[layout_.zAt];
   if (x == 0 && y == 0 && z == 0) return true;  // no return in that direction
-  points.push_back({RegisteredCoordinate(x, y, z, registration_[0]),
-                    RegisteredCoordinate(x, y, z, registration_[1]),
-                    RegisteredCoordinate(x, y, z, registration_[2])});
-  attributes.insert(attributes.end(), values_.begin() + 3, values_.end());
+  const auto& registration = scan_.registration;
+  points.push_back({RegisteredCoordinate(x, y, z, registration[0]),
+                    RegisteredCoordinate(x, y, z, registration[1]),
+                    RegisteredCoordinate(x, y, z, registration[2])});
+  AppendAttributes(attributes);
   return true;
 }
 
 // A line of a scan's head, in tokens_; the scan's points follow its last.
 bool ShapedBody::TakeScanHeadLine() {
   const std::size_t at = scanHeadLine_++;
-  if (at < 2) {
-    const Count count = tokens_.size() == 1 ? CountOf(tokens_[0]) : Count{CountKind::NotCount, 0};
-    if (count.kind != CountKind::Count) {
-      scanHeadLine_ = 0;  // no head starts here
-      return false;
-    }
-    if (at == 0) {
-      scanColumns_ = count.value;
-    } else if (scanColumns_ != 0 && count.value > kMaxCount / scanColumns_) {
-      scanHeadLine_ = 0;
-      return false;
-    } else {
-      remaining_ = frameItems_ = scanColumns_ * count.value;
-    }
-    return true;
-  }
-  const std::size_t values = at < 6 ? 3 : 4;
-  bool fits = tokens_.size() == values;
-  if (fits && at >= 6) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::optional<double> value = NumberOf(tokens_[k]);
-      fits = fits && value && std::isfinite(*value);
-      if (fits) registration_[k][at - 6] = *value;
-    }
+  bool fits = TakeScanHeadWords(at, tokens_, scan_);
+  if (fits && at == 1 && !scan_.Points()) fits = false;
+  if (!fits && at < 2) {
+    scanHeadLine_ = 0;  // no head starts here
+    return false;
   }
   if (at + 1 == kScanHeadLines) {
     scanHeadLine_ = 0;
+    remaining_ = frameItems_ = *scan_.Points();
     if (remaining_ > 0) {
       stage_ = Stage::Items;
     } else {

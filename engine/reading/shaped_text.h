@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +101,17 @@ struct ShapedPoint {
 
 // Reads the body of a recognised file line by line, after its head lines.
 // Memory stays the same whatever counts the head gives.
+// The head of one scan of a Leica PTX file, as its ten lines are read:
+// its columns and rows, and its registration, one column a coordinate (the
+// matrix's x, y and z rows' values for it, then its translation).
+struct ScanHead {
+  std::uint64_t columns = 0;
+  std::uint64_t rows = 0;
+  std::array<std::array<double, 4>, 3> registration{};
+  // Its points, returns or not; none when there are too many to count.
+  [[nodiscard]] std::optional<std::uint64_t> Points() const noexcept;
+};
+
 class ShapedBody {
  public:
   // A head with an error, or of shape PointList or Refused, gives a body that
@@ -145,6 +157,8 @@ class ShapedBody {
   bool TakeScanLine(std::string_view line, std::vector<ShapedPoint>& points,
                     std::vector<double>& attributes);
   bool TakeScanHeadLine();
+  bool ReadVertexValues();
+  void AppendAttributes(std::vector<double>& attributes) const;
 
   TextShape shape_;
   ShapedHead::Layout layout_;
@@ -156,10 +170,7 @@ class ShapedBody {
   std::uint64_t frame_ = 1;      // the current frame or scan, from 1
   bool linesPastTold_ = false;   // lines after the last point do not fit (PCD)
   std::size_t scanHeadLine_ = 0; // the line of a scan's head to come, from 0
-  std::uint64_t scanColumns_ = 0;
-  // A scan's registration, one column a coordinate: the matrix's x, y and
-  // z rows' values for it, and its translation.
-  std::array<std::array<double, 4>, 3> registration_{};
+  ScanHead scan_;                // the scan being read
   std::vector<std::string_view> tokens_;  // one line's values, reused
   std::vector<double> values_;            // one vertex line's numbers, reused
 };
